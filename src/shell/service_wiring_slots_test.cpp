@@ -26,12 +26,8 @@
 #include "shell/dialogs/program_files_window.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_file.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_lines.h"
-#include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 #include "transfer/ftp_client.h"
@@ -117,26 +113,12 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/posting/document_file_reduction.h
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.reduceInvoiceRecords),
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.commitInvoiceRecords),
-        // stock/documents/document_invoice_link.h
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
         // stock/posting/posting_intent.h
-        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
-        // stock/posting/document_lines.h
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.checkInvoiceCashEntry),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.lastCashEntryNumber),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.documentCashEntryExists),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.header),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.planPackaging),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.goodsInPackaging),
+        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.applyPackaging),
+        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.applyOrders),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // stock/posting/order_link.h
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
-        // stock/lines/document_line_list.h
-        KAVLEN_WIRING_SLOT(DocumentLineListCalls.editExciseItem),
         // stock/documents/month_document_file.h
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.archivePeriodDataSet),
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.openMonthInvoiceList),

@@ -3,7 +3,6 @@
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/installers/installers.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/stock_card_view.h"

@@ -18,9 +18,7 @@ void InstallSubsystemHooks() {
     InstallServiceSlotCalls();
     InstallArchiveCalls();
     InstallPackagingCalls();
-    InstallAccountingCalls();
     InstallStockTransferCalls();
-    InstallStatutoryCalls();
     InstallOrderCalls();
 }
 

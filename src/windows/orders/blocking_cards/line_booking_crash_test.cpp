@@ -21,11 +21,12 @@
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_test_support.h"
 #include "orders/blocking_cards/follow_up_walk_test_support.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
+#include "orders/sent/posting_follow_up.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/posting/document_lines.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
 namespace {
@@ -43,15 +44,13 @@ DocumentRecord CustomerLine(std::int32_t number, int type, const std::string& it
     return line;
 }
 
-// The blocking cards' calls of the stock documents, as start-up installs them.
+// The orders' follow-up of the stock postings, as start-up installs it.
 void InstallBookingCalls() {
-    PostingFollowUpCalls.apply = [](std::string_view bytes) { ApplyBlockingCardBooking(bytes); };
-    DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
-    DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
+    PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
 }
 
 // A station as start-up makes it: the stock files open, the blocking cards'
-// calls installed.
+// follow-up installed.
 struct BookingStation : testing::CardStation {
     BookingStation() { InstallBookingCalls(); }
 };
@@ -125,7 +124,7 @@ KAVLEN_TEST_CHILD(StoppedIssue) {
             DocumentRecord stored{};
             DocumentFile->ReadRecordInto(recno, stored);
             testing::ArmWriteFault(args.at(1), args.at(2));
-            return CancelDocumentLine(*CardFile, stored, recno, nullptr);
+            return CancelLineWithFollowUps(*CardFile, stored, recno, nullptr);
         }
         testing::ArmWriteFault(args.at(1), args.at(2));
         return PostLine(StepIssue(step));
@@ -171,8 +170,6 @@ protected:
     void TearDown() override {
         CloseBlockingCards();
         PostingFollowUpCalls = {};
-        DocumentLineCalls.releaseReservations = {};
-        DocumentLineCalls.planReleaseReservations = {};
         FollowUpWalkTest::TearDown();
     }
 

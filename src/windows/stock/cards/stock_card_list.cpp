@@ -46,7 +46,7 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "ui/status_panel_button.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/stock/cards/card_attribute_dialogs.h"

@@ -39,7 +39,6 @@
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -557,11 +556,11 @@ bool SameRecords(const std::vector<DocumentRecord>& a, const std::vector<Documen
 // yet: its header is the first line's base, and the window opens in entry
 // mode. Position 0 means the document's first line.
 void RunLinesOfCurrentDocument(int command, int position) {
-    CurrentLineRecord = CurrentDocumentHeader;
     if (position <= 0)
         position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
     if (position <= 0) return;
-    RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewLines);
+    RunDocumentLinesWindow(QApplication::activeWindow(), CurrentDocumentHeader, position,
+                           command == kCmNewLines);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "codelists/accounting/line_accounts.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/documents/items_without_card.h"

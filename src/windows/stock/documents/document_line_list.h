@@ -14,22 +14,16 @@
 #include <vector>
 
 #include "stock/lines/document_line_rules.h"
-#include "stock/posting/document_lines.h"
+#include "windows/stock/documents/document_lines.h"
 
 namespace kavlen {
-
-// The excise data of a stock item, which the statutory agenda keeps.
-struct DocumentLineListCallTable {
-    // The excise-item editor for the item of a warehouse (ZZSSS).
-    std::function<void(std::int32_t warehouse, std::string_view item)> editExciseItem;
-};
-extern DocumentLineListCallTable DocumentLineListCalls;
 
 class TSeznamB final : public TSeznamB_ {
 public:
     // Loads the document at the registry position with this list's hooks;
-    // loadSwitch 1 takes only the settings of the document's issued invoice.
-    explicit TSeznamB(int position, int loadSwitch = 0);
+    // loadSwitch 1 takes only the settings of the document's issued invoice;
+    // `header` as TSeznamB_'s.
+    explicit TSeznamB(int position, int loadSwitch = 0, const DocumentRecord& header = {});
     ~TSeznamB() override;
 
     void GetText(std::int32_t index, std::string& line) override;
@@ -37,11 +31,14 @@ public:
     bool Edit(void* record, int command) override;
     // The base TakeIn; then, with the excise proof key given, a new line
     // whose item had no card in its warehouse opens the item's excise data
-    // (not at site 107).
+    // (EditExciseItemOf, windows/accounting/statutory/excise_items_window.h;
+    // not at site 107).
     void TakeIn(void* record) override;
-    // After a new sales line: its packaging line and the packaging's own.
+    // After a new sales line: its packaging line and the packaging's own
+    // (GoodsInPackagingOfLine, agendas/packaging/goods_packaging.h).
     void NewSaleLineHook() override;
-    // An issued-invoice document: the invoice's date of the taxable supply
+    // An issued-invoice document (ReadInvoiceHeaderOrNew,
+    // sales/invoices/invoice_doc.h): the invoice's date of the taxable supply
     // becomes the document date, and its header (only its settings with
     // loadSwitch 1) the list's header copy, whose recapitulation the lines
     // then make.
@@ -50,8 +47,10 @@ public:
     // program-wide card buffer of its warehouse.
     void WholeItemTransferHook() override;
     // The packaging line of `line` (changed into it) posted after the last
-    // record; false when none was formed (no packaging, no whole package,
-    // the posting refused, or the document full at 255 records).
+    // record with its partner's packaging card (PostListLine,
+    // stock/posting/document_line_posting.h); false when none was formed (no
+    // packaging, no whole package, the posting refused, or the document full
+    // at 255 records).
     bool AddPackagingLine(DocumentRecord& line);
 
     // The line records in chain order.

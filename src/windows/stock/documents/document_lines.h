@@ -6,7 +6,7 @@
 // cards) and keeps the document's total and VAT recapitulation current in an
 // invoice-header buffer.
 //
-//     TSeznamB_ lines(position);            // registry position, 1-based
+//     TSeznamB_ lines(position, 0, header); // registry position, 1-based
 //     RunListCommand(lines, 202, index);    // TakeOut, ConfirmDelete
 //
 // Loading calls the hooks (LoadInvoiceHeader, WholeItemTransferHook), so a
@@ -21,14 +21,11 @@
 //
 // Locks: a delete takes the document file's update lock around the transfer
 // counterpart and the posting; the posting takes the card file's lock inside.
-// Steps that other subsystems own (cash book, orders, reservations,
-// packaging, balances by country of origin) come through DocumentLineCalls;
-// unset, each does nothing and answers its default.
+// A deleted line is cancelled with what follows it in the orders, blocking
+// cards and packaging (CancelLineWithFollowUps, line_posting_flow.h); the
+// cash book is asked directly (accounting/books/cash_book.h).
 
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
 
 #include "base/access_collection.h"
 #include "base/base_object.h"
@@ -55,38 +52,6 @@ public:
 // Quantity × unit price, or the line's sale value.
 double DocumentLineValue(const TDocumentLine& line, bool byPrice);
 
-struct DocumentLineCallTable {
-    std::function<int(const InvoiceHeaderRecord&)> checkInvoiceCashEntry;  // 0 when unset
-    std::function<std::int32_t()> lastCashEntryNumber;
-    std::function<bool(std::int32_t number)> documentCashEntryExists;
-    // A deleted line that delivers no order (an order takes its coverage
-    // back through the line's TOrderLineLink, order_link.h) gives its
-    // blocking card back.
-    std::function<void(const DocumentRecord& line)> releaseReservations;
-    // The same as a follow-up of the line's cancellation, planned under the
-    // document file's update lock (CancelDocumentLine,
-    // document_line_posting.h); empty when the cards are not used.
-    std::function<std::string(const DocumentRecord& line)> planReleaseReservations;
-    // Returnable packaging: the partner's packaging card follows a line
-    // posted (kOpNew, kOpReplace) or cancelled (kOpCancel) as a follow-up
-    // of the line's posting (CancelDocumentLine, PostListLine;
-    // document_line_posting.h); empty bytes when the line reaches no card.
-    std::function<std::string(const DocumentRecord& oldLine, const DocumentRecord& newLine,
-                              int command)>
-        planPackaging;
-    // Goods in packaging: the packaging item (stored key) of a line's item
-    // in its warehouse and the pieces per package; false for none.
-    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)>
-        goodsInPackaging;
-};
-extern DocumentLineCallTable DocumentLineCalls;
-
-// Shared with the line dialog.
-extern DocumentRecord CurrentLineRecord;     // the document's last live record
-extern std::int32_t PreviousDocumentRecord;  // a new line is chained behind it
-extern std::int32_t LastPostedRecordNumber;  // of the last new line
-extern double DocumentAmountTotal;
-
 // The header copy a cash sale's lines are reckoned in (from its last live
 // line): its rounding, its discount (the header's invoiced price, a
 // percentage), its cash desk and the working period.
@@ -95,8 +60,10 @@ void CashSaleHeaderCopy(const DocumentRecord& line, InvoiceHeaderRecord& copy);
 class TSeznamB_ : public TAccessCollection {
 public:
     // Loads the document at the registry position; loadSwitch 1 takes only
-    // the settings of an issued invoice, 0 its whole header.
-    TSeznamB_(int position, int loadSwitch = 0);
+    // the settings of an issued invoice, 0 its whole header. `header`: the
+    // document's header as the document list holds it, the first
+    // CurrentLine (a document without live lines keeps it).
+    TSeznamB_(int position, int loadSwitch = 0, const DocumentRecord& header = {});
     ~TSeznamB_() override;
 
     bool Load(int position, int loadSwitch);
@@ -124,8 +91,16 @@ public:
     std::int32_t CountAtLoad = 0;
     bool EmptyAtLoad = true;
     std::int16_t DocumentDate = 0;
-    std::int32_t RecordNumber = -1;  // of the line being edited or added
-    bool EditLocked = false;         // the line taken out may not change
+    // Of the line being edited or added; the line dialog sets it to the
+    // record it posted a new line at, which TakeIn takes.
+    std::int32_t RecordNumber = -1;
+    bool EditLocked = false;  // the line taken out may not change
+    // The document's last live record, which a new line is made from; the
+    // lines window and the line dialog read the document's header fields
+    // from it.
+    DocumentRecord CurrentLine{};
+    std::int32_t PreviousRecord = -1;  // a new line is chained behind it
+    double AmountTotal = 0;            // the lines' amounts (offset 28)
 
 protected:
     // For a derived list: nothing loaded yet; its constructor calls Load.
@@ -140,8 +115,5 @@ private:
 // keeping each stored record's card link; the receiving side of a transfer
 // (type 80) takes the line's number and date.
 void RewriteDocumentLines(TSeznamB_& lines);
-// Cancels every line of a document and deletes it from the registry, all or
-// nothing: "Doklad <n> nebyl zrušen." when some line refuses (document_cancellation.h).
-bool CancelWholeDocument(std::int32_t number);
 
 }  // namespace kavlen

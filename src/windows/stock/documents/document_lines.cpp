@@ -1,10 +1,11 @@
-#include "stock/posting/document_lines.h"
+#include "windows/stock/documents/document_lines.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "accounting/books/cash_book.h"
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
@@ -21,24 +22,20 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/card_recalculation.h"
-#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_cancellation.h"
 #include "stock/posting/movement_posting.h"
-#include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/stock/documents/document_order_links.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
-
-DocumentLineCallTable DocumentLineCalls;
-DocumentRecord CurrentLineRecord{};
-std::int32_t PreviousDocumentRecord = -1;
-std::int32_t LastPostedRecordNumber = -1;
-double DocumentAmountTotal = 0;
 
 namespace {
 
@@ -90,7 +87,8 @@ void CashSaleHeaderCopy(const DocumentRecord& r, InvoiceHeaderRecord& copy) {
 
 TSeznamB_::TSeznamB_() : TAccessCollection(10, 10) {}
 
-TSeznamB_::TSeznamB_(int position, int loadSwitch) : TSeznamB_() {
+TSeznamB_::TSeznamB_(int position, int loadSwitch, const DocumentRecord& header) : TSeznamB_() {
+    CurrentLine = header;
     Load(position, loadSwitch);
 }
 
@@ -104,19 +102,16 @@ bool TSeznamB_::Load(int position, int loadSwitch) {
     for (Real48& b : SavedBases) b = 0.0L;
     Buffer.vatKindOverride = 255;
     Buffer.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
-    MovementType = CurrentLineRecord.movementType;
+    MovementType = CurrentLine.movementType;
     if (position > 0) LoadLines(position);
-    DocumentDate = static_cast<std::int16_t>(DayMonthToDate(CurrentLineRecord.dayMonth));
-    const int characteristic = MovementCharacteristic(CurrentLineRecord.movementType);
-    if (characteristic == 4 && CurrentLineRecord.invoiceNumber != 0) LoadInvoiceHeader(loadSwitch);
-    if (characteristic == 5) CashSaleHeaderCopy(CurrentLineRecord, Buffer);
+    DocumentDate = static_cast<std::int16_t>(DayMonthToDate(CurrentLine.dayMonth));
+    const int characteristic = MovementCharacteristic(CurrentLine.movementType);
+    if (characteristic == 4 && CurrentLine.invoiceNumber != 0) LoadInvoiceHeader(loadSwitch);
+    if (characteristic == 5) CashSaleHeaderCopy(CurrentLine, Buffer);
     CashBookNumber = 0;
     if (IsCashLikePayment(Buffer.paymentForm)) {
-        CashBookCheck = DocumentLineCalls.checkInvoiceCashEntry
-                            ? DocumentLineCalls.checkInvoiceCashEntry(Buffer)
-                            : 0;
-        CashBookNumber =
-            DocumentLineCalls.lastCashEntryNumber ? DocumentLineCalls.lastCashEntryNumber() : 0;
+        CashBookCheck = CheckInvoiceCashEntryOf(Buffer, nullptr);
+        CashBookNumber = LastCashEntryNumber;
     }
     std::memcpy(SavedBases, Buffer.bases, sizeof SavedBases);
     AccumulateLines(+1);
@@ -143,15 +138,14 @@ void TSeznamB_::LoadLines(int position) {
         if (type == kMovementCentreTransferIssue) afterTransfer = Live(f.Rec);
         if (type == kMovementCentreTransferReceipt && Live(f.Rec) && !afterTransfer)
             f.CancelCurrentRecord();  // a receiving side without its issue
-        if (Live(f.Rec) && (Flags(f.Rec) & kDocText) == 0) CurrentLineRecord = f.Rec;
-        if (CurrentLineRecord.movementType == kMovementWholeItemTransferIssue)
-            WholeItemTransferHook();
+        if (Live(f.Rec) && (Flags(f.Rec) & kDocText) == 0) CurrentLine = f.Rec;
+        if (CurrentLine.movementType == kMovementWholeItemTransferIssue) WholeItemTransferHook();
         n = f.Rec.documentLink;
     }
 }
 
 void TSeznamB_::AccumulateLines(int sign) {
-    DocumentAmountTotal = 0;
+    AmountTotal = 0;
     const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(Buffer);
     RecapArray bases{}, vats{};
     // Slot k of the recapitulation is the header's entry k - 1 (slot 0 unused).
@@ -161,7 +155,7 @@ void TSeznamB_::AccumulateLines(int sign) {
     }
     for (std::int32_t i = 0; i < Count(); ++i) {
         const DocumentRecord& r = Line(i)->Record;
-        DocumentAmountTotal += r.amount.ToDouble();
+        AmountTotal += r.amount.ToDouble();
         DocumentRecord copy = r;
         copy.quantity = static_cast<long double>(r.quantity) * sign;
         AddLineToVatRecap(bases, vats, copy, Buffer.vatKindOverride, Buffer.vatPeriod, rate.get());
@@ -177,7 +171,7 @@ std::int32_t TSeznamB_::LastLineRecordNumber() const {
 }
 
 void TSeznamB_::SetNew(void* record) {
-    DocumentRecord r = CurrentLineRecord;
+    DocumentRecord r = CurrentLine;
     const int type = r.movementType;
     ClearDocFlags(r, kDocCancelled | kDocSlipPrinted | kDocPromotionPrice | kDocMarkB |
                          kDocWrittenOnly | kDocFixedPrice | kDocDependentLine | kDocTransferred);
@@ -196,7 +190,7 @@ void TSeznamB_::SetNew(void* record) {
     const int at = FindWarehouse(WarehouseNumberText(r.warehouse));
     if (at > 0 && WarehouseCentreAt(at) > 0)
         r.costCentre = static_cast<std::int16_t>(WarehouseCentreAt(at));
-    PreviousDocumentRecord = LastLineRecordNumber();
+    PreviousRecord = LastLineRecordNumber();
     if (!(type == kMovementWholeItemTransferIssue && r.ordinal == 2)) {
         r.unitPrice = 0.0L;
         r.amount = 0.0L;
@@ -206,9 +200,9 @@ void TSeznamB_::SetNew(void* record) {
     LineDiscountForPartner(r.firm, type, discount);
     r.discount = static_cast<std::int16_t>(discount);
     if (CopyPrevious) {
-        r.salePrice = CurrentLineRecord.salePrice;
-        r.unitPrice = CurrentLineRecord.unitPrice;
-        r.quantity = CurrentLineRecord.quantity;
+        r.salePrice = CurrentLine.salePrice;
+        r.unitPrice = CurrentLine.unitPrice;
+        r.quantity = CurrentLine.quantity;
         r.amount = RoundMoney(static_cast<long double>(r.unitPrice) *
                               static_cast<long double>(r.quantity));
     }
@@ -228,9 +222,7 @@ void TSeznamB_::TakeOut(std::int32_t index, void* record) {
         Count() == 2)
         EditLocked = true;
     if (r.movementType == kMovementItemTransferIssue) EditLocked = false;
-    if (CashBookCheck == 3 || (DocumentLineCalls.documentCashEntryExists &&
-                               DocumentLineCalls.documentCashEntryExists(r.number)))
-        EditLocked = true;
+    if (CashBookCheck == 3 || DocumentNumberHasCashEntry(r.number)) EditLocked = true;
     std::memcpy(record, &r, sizeof r);
 }
 
@@ -240,13 +232,12 @@ void TSeznamB_::TakeIn(void* record) {
     EditLocked = false;
     if (IsNew) {
         if (!Accepted) return;  // nothing was posted
-        RecordNumber = LastPostedRecordNumber;
     } else if (Current >= 0 && Current < Count()) {
         AtFree(Current);
     }
     AtInsert(std::min(Current, Count()), new TDocumentLine(r, RecordNumber));
     std::memcpy(Buffer.bases, SavedBases, sizeof SavedBases);
-    CurrentLineRecord = r;
+    CurrentLine = r;
     if (Accepted && IsNew) {
         const int characteristic = MovementCharacteristic(r.movementType);
         if (characteristic == 4 || characteristic == 5) NewSaleLineHook();
@@ -271,13 +262,13 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     // The order the line delivered takes its coverage back with the
     // cancellation; a line of no order gives its blocking card back with it.
     std::unique_ptr<TOrderLineLink> link;
-    if (DPLinksOrder(type) && r.inventoryNumber > 0) link = OpenOrderLineLink(r, false);
+    if (DPLinksOrder(type) && r.inventoryNumber > 0) link = OpenDocumentLineOrder(r, false);
     TDocumentFile& f = *DocumentFile;
     f.BeginUpdate();
     bool ok = type != kMovementCentreTransferIssue || ReverseTransferTarget(r);
     if (ok)
-        ok = CancelDocumentLine(*CardFile, r, RecordNumber, link.get(),
-                                type != kMovementCentreTransferIssue);
+        ok = CancelLineWithFollowUps(*CardFile, r, RecordNumber, link.get(),
+                                     type != kMovementCentreTransferIssue);
     if (ok && CurrentOriginFile)
         PostCurrentOrigin(r.item.View(), r.costPlant % 1000, type,
                           -static_cast<double>(LineStockQuantity(r)));

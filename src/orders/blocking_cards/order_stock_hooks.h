@@ -1,15 +1,18 @@
 #pragma once
-// What the stock documents and stock lists ask of the blocking cards, in the
-// form of the stock side's hooks (installed at start-up from the shell).
+// What a stock document's line does to the blocking cards: booked when it
+// is posted, given back when it is deleted, each also as the follow-up the
+// posting plans (posting_intent.h), and the stock check of the line dialog.
+// The windows of these steps (the item's cards shown after the stock check,
+// the card list's column) are in windows/orders/blocking_cards/blocking_card_windows.h.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "base/numbers/stock_card_record.h"
 #include "core/program/document_record.h"
 
 namespace kavlen {
+
+class TBloKarty;
 
 // A posted line of an outgoing movement that delivers no order through an
 // order link: its own card (LineCardKey) changes by the old stock quantity
@@ -32,9 +35,9 @@ bool LoweredOwnCard(const DocumentRecord& line, double& quantity);
 // What ReleaseDeletedLine writes, as the follow-up of the line's
 // cancellation, planned the same way; empty for other characteristics.
 std::string PlanReleaseDeletedLine(const DocumentRecord& line);
-// PostingFollowUpCalls.apply for such a plan: each card set to its planned
-// quantity (dead at 0), so applied twice the cards are the same. False for
-// bytes that are not such a plan.
+// ApplyOrderPostingFollowUp (orders/sent/posting_follow_up.h) for such a plan: each card set to its
+// planned quantity (dead at 0), so applied twice the cards are the same. False for bytes that are
+// not such a plan.
 bool ApplyBlockingCardBooking(std::string_view bytes);
 // Whether such a plan sets any card: a plan of no card has nothing to
 // apply after the line.
@@ -44,18 +47,12 @@ bool BookingSetsCards(std::string_view bytes);
 // live cards other than the line's own hold more than that; empty otherwise.
 std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
                                 double balance);
-// The stock check of the document line dialog: the warning above through
-// `say`, then the item's cards in their list window ("Blokováno:" the sum of
-// the others), so that the user sees who holds the goods.
-void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
-                             double balance, const std::function<void(std::string_view)>& say);
+// As BlockedAboveBalance, on `cards`, which stay loaded with the item's
+// cards (the line noted as their own) for a window to show them.
+std::string LoadAndCheckBlocked(TBloKarty& cards, const DocumentRecord& line,
+                                const DocumentRecord& old, bool isNew, double balance);
 // A deleted line of a movement of characteristic 4 or 5: its card gets the
 // quantity back while it is live.
 void ReleaseDeletedLine(const DocumentRecord& line);
-// The card list's line builder of a warehouse: blocked and free quantities
-// while the station shows no names and cards are in use; none otherwise.
-// The builder keeps the blocking cards open for as long as it lives.
-std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
-    int warehouse);
 
 }  // namespace kavlen

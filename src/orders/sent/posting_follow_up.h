@@ -1,6 +1,8 @@
 #pragma once
-// The follow-up of a posted stock line in the orders (PostingFollowUpCalls,
-// posting_intent.h).
+// The follow-up of a posted stock line in the orders
+// (PostingFollowUpCalls.applyOrders, stock/posting/posting_intent.h). It
+// lives with the sent orders, the highest of the order folders, since it
+// hands the bytes to each of the three.
 
 #include <string_view>
 

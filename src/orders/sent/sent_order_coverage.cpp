@@ -1,10 +1,9 @@
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "orders/sent/sent_order_coverage.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/files/path_parts.h"
-#include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -13,7 +12,6 @@
 #include "core/program/working_period.h"
 #include "orders/sent/sent_order_lines.h"
 #include "platform/file_system.h"
-#include "windows/orders/sent/sent_orders_window.h"
 
 namespace kavlen {
 
@@ -281,16 +279,12 @@ void TSentOrderLineLink::RemoveCoverage(const DocumentRecord& documentLine) {
     SentOrderLines->WriteLineAt(LineRecord, Line);
 }
 
-bool TSentOrderLineLink::ConfirmCoverage(double newQuantity, double oldQuantity) {
+std::string TSentOrderLineLink::CoverageQuestion(double newQuantity, double oldQuantity) {
     const double base = Line.baseQuantity.ToDouble();
     const double percent =
         base != 0 ? (Line.covered.ToDouble() + newQuantity - oldQuantity) / base * 100 : 0;
-    return ConfirmOkCancel("\x03Objednané množství "_kam.str() + RealToStr(base, 10, 2) +
-                           "\r\x03vykryto na " + RealToStr(percent, 5, 2) + " procent");
-}
-
-void TSentOrderLineLink::ShowLines() {
-    if (SentOrderLines) RunSentOrderLines(Order);
+    return "\x03Objednané množství "_kam.str() + RealToStr(base, 10, 2) + "\r\x03vykryto na " +
+           RealToStr(percent, 5, 2) + " procent";
 }
 
 namespace {

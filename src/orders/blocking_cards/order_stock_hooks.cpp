@@ -1,7 +1,6 @@
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
 
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,8 +13,6 @@
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "stock/documents/movement_type_link.h"
-#include "windows/orders/blocking_cards/blocking_card_windows.h"
-#include "windows/orders/blocking_cards/stock_list_line.h"
 
 namespace kavlen {
 
@@ -144,10 +141,6 @@ bool ApplyBlockingCardBooking(std::string_view bytes) {
     return true;
 }
 
-namespace {
-
-// Loads the item's cards with the line noted as its own; the warning when the
-// others hold more than the balance, empty otherwise. The cards stay loaded.
 std::string LoadAndCheckBlocked(TBloKarty& cards, const DocumentRecord& line,
                                 const DocumentRecord& old, bool isNew, double balance) {
     cards.FreeAll();
@@ -162,8 +155,6 @@ std::string LoadAndCheckBlocked(TBloKarty& cards, const DocumentRecord& line,
            " je však menší"_kam.str();
 }
 
-}  // namespace
-
 std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
                                 double balance) {
     if (GlobalSettings.blockingCardsNotUsed) return {};
@@ -173,35 +164,12 @@ std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord
     return warning;
 }
 
-void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
-                             double balance, const std::function<void(std::string_view)>& say) {
-    if (GlobalSettings.blockingCardsNotUsed) return;
-    BlockingCardsScope scope;
-    TBloKarty& cards = *BlockingCards;
-    const std::string warning = LoadAndCheckBlocked(cards, line, old, isNew, balance);
-    if (!warning.empty()) {
-        if (say) say(warning);
-        ShowItemCards();
-    }
-    cards.FreeAll();
-    cards.ClearCache();
-}
-
 void ReleaseDeletedLine(const DocumentRecord& line) {
     if (GlobalSettings.blockingCardsNotUsed) return;
     const int characteristic = MovementCharacteristic(line.movementType);
     if (characteristic != 4 && characteristic != 5) return;
     BlockingCardsScope scope;
     BlockingCards->RestoreDeletedLine(line);
-}
-
-std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
-    int warehouse) {
-    if (ItemKeyConfig.stationItemNames || GlobalSettings.blockingCardsNotUsed) return {};
-    auto scope = std::make_shared<BlockingCardsScope>();
-    return [scope, warehouse](const StockCardRecord& card, int nameWidth) {
-        return StockListLine(card, nameWidth, false, ' ', warehouse, BlockingCards);
-    };
 }
 
 }  // namespace kavlen

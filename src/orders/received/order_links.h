@@ -42,8 +42,8 @@ public:
     // delivery note decides.
     void InitByDeliveryNote(std::int32_t reference, std::int32_t customer);
     void InitByOrderNumber(std::string_view text, std::int32_t customer);
-    // The status's text (nothing for 0).
-    void ShowStatus() const;
+    // The status's text, the refusal the header dialog shows (empty for 0).
+    std::string StatusRefusal() const;
 
     int LineCount() override;
     bool LineAt(int index, CustomerOrderLine& line) override;
@@ -88,7 +88,6 @@ public:
                      double previousQuantity) override;
     std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
                              double previousQuantity) override;
-    void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
     int LineCount() override;
@@ -97,10 +96,11 @@ public:
     bool UpdateCoveredFlag() override;
     bool IsSameOrder(std::int32_t reference, std::int32_t customer) override;
     bool FindLine(const DocumentRecord& line, bool openLinesOnly) override;
-    // "Objednané množství ... vykryto na ... procent".
-    void ShowCoverageMessage(double newQuantity, double oldQuantity);
 
     const OrderRecord& Order() const { return order_; }
+    // The held order and its loaded lines, as the order's lines window
+    // (ShowOrderLines, windows/stock/documents/document_order_links.h) shows them.
+    OrderRecord& Order() { return order_; }
     TPolozkyObj* Lines() { return lines_.get(); }
 
 private:
@@ -120,11 +120,10 @@ private:
     int yy_ = 0;
 };
 
-// PostingFollowUpCalls.apply: the coverage PlanCoverage planned. The order
-// lines are written again whole at their records, the order's covered mark
-// and the line's blocking card set to what the plan says: applied twice, the
-// files are the same. Bytes that are not such a plan (or name records the
-// line file does not hold) are left alone.
+// ApplyOrderPostingFollowUp (orders/sent/posting_follow_up.h): the coverage PlanCoverage planned.
+// The order lines are written again whole at their records, the order's covered mark and the line's
+// blocking card set to what the plan says: applied twice, the files are the same. Bytes that are
+// not such a plan (or name records the line file does not hold) are left alone.
 void ApplyOrderCoverage(std::string_view bytes);
 
 // The received order's line link for issue types (null for a receipt's
@@ -134,12 +133,12 @@ std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32
                                                   std::int32_t customer, bool checkCovered);
 // The header dialog's customer order by its number (key text as typed or
 // chosen) or by its delivery-note reference (year × 1,000,000 + number,
-// year 0 the working year): the status has been shown when it is not 0;
-// the link is returned all the same.
-std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number,
-                                                      std::int32_t customer);
-std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
-                                                            std::int32_t customer);
+// year 0 the working year), whatever its status (StatusRefusal says why it
+// is not 0).
+std::unique_ptr<TReceivedOrderLink> OpenCustomerOrderByNumber(std::string_view number,
+                                                              std::int32_t customer);
+std::unique_ptr<TReceivedOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
+                                                                    std::int32_t customer);
 
 // The order file of a year when it exists (none is created); null otherwise.
 std::unique_ptr<OrderFile> OpenExistingOrderFile(int yy);

@@ -1,4 +1,4 @@
-#include "windows/orders/received/order_links.h"
+#include "orders/received/order_links.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -19,12 +18,11 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "platform/file_system.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
-#include "windows/orders/received/order_lines_window.h"
 
 namespace kavlen {
 
@@ -115,10 +113,7 @@ void TReceivedOrderLink::InitByDeliveryNote(std::int32_t reference, std::int32_t
     int yy = reference / 1000000 % 100;
     const std::int32_t note = reference % 1000000;
     if (yy == 0) yy = WorkingPeriod.Year2;
-    if (!OpenYear(yy)) {
-        ShowStatus();
-        return;
-    }
+    if (!OpenYear(yy)) return;
     Status = 11;
     OrderRecord r{};
     if (!file_->First()) {
@@ -132,7 +127,6 @@ void TReceivedOrderLink::InitByDeliveryNote(std::int32_t reference, std::int32_t
         }
     }
     if (Status == 0) lines_ = std::make_unique<TPolozkyObj>(yy_, order_, file_.get());
-    ShowStatus();
 }
 
 void TReceivedOrderLink::InitByOrderNumber(std::string_view text, std::int32_t customer) {
@@ -143,10 +137,8 @@ void TReceivedOrderLink::InitByOrderNumber(std::string_view text, std::int32_t c
     if (key.size() > 8) key = key.substr(key.size() - 8);
     if (!OpenYear(yy)) {
         // A number carrying its year may name an order of another year.
-        if (GlobalSettings.ftpMailboxOn || !AllDigits(stripped) || std::stoll(stripped) <= 999999) {
-            ShowStatus();
+        if (GlobalSettings.ftpMailboxOn || !AllDigits(stripped) || std::stoll(stripped) <= 999999)
             return;
-        }
     }
     OrderRecord found{};
     bool hit = file_ && ReadOrder(*file_, key, found);
@@ -158,7 +150,6 @@ void TReceivedOrderLink::InitByOrderNumber(std::string_view text, std::int32_t c
         key = KeyOfNumber(static_cast<std::int32_t>(value % 1000000));
         if (yy != yy_ && !OpenYear(yy)) {
             Status = 9;
-            ShowStatus();
             return;
         }
         hit = file_ && ReadOrder(*file_, key, found);
@@ -175,34 +166,26 @@ void TReceivedOrderLink::InitByOrderNumber(std::string_view text, std::int32_t c
         }
     }
     if (Status == 0) lines_ = std::make_unique<TPolozkyObj>(yy_, order_, file_.get());
-    ShowStatus();
 }
 
-void TReceivedOrderLink::ShowStatus() const {
+std::string TReceivedOrderLink::StatusRefusal() const {
     const std::string key = OrderKeyShown(order_.key.View(), true);
     switch (Status) {
         case 0:
-            return;
+            return {};
         case 1:
-            ShowErrorBox("Objednávka nenalezena !"_kam);
-            return;
+            return "Objednávka nenalezena !"_kam.str();
         case 2:
-            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" +
-                         "je vystavena pro jiného odběratele !"_kam.str());
-            return;
+            return "Objednávka: "_kam.str() + key + "\r" +
+                   "je vystavena pro jiného odběratele !"_kam.str();
         case 3:
-            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" +
-                         " zabrána jinou stanicí !"_kam.str());
-            return;
+            return "Objednávka: "_kam.str() + key + "\r" + " zabrána jinou stanicí !"_kam.str();
         case 4:
-            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" + " je již vykryta !"_kam.str());
-            return;
+            return "Objednávka: "_kam.str() + key + "\r" + " je již vykryta !"_kam.str();
         case 11:
-            ShowErrorBox("Dodací list nenalezen v objednávkach !"_kam);
-            return;
+            return "Dodací list nenalezen v objednávkach !"_kam.str();
         default:
-            ShowErrorBox("Nejsou data"_kam);
-            return;
+            return "Nejsou data"_kam.str();
     }
 }
 
@@ -641,18 +624,6 @@ bool TReceivedOrderLineLink::IsSameOrder(std::int32_t reference, std::int32_t cu
            order_.customer == customer;
 }
 
-void TReceivedOrderLineLink::ShowCoverageMessage(double newQuantity, double oldQuantity) {
-    const double ordered = R(line_.quantity);
-    const double percent =
-        ordered == 0 ? 0 : (R(line_.covered) + newQuantity - oldQuantity) / ordered * 100;
-    ConfirmOkCancel("Objednané množství "_kam.str() + RealToStr(ordered, 10, 2) + "\r" +
-                    "vykryto na "_kam.str() + RealToStr(percent, 5, 2) + " procent"_kam.str());
-}
-
-void TReceivedOrderLineLink::ShowLines() {
-    if (lines_) RunOrderLinesWindow(order_, *lines_, false);
-}
-
 // ---------------------------------------------------------------- the factories
 
 std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference,
@@ -661,15 +632,15 @@ std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32
     return std::make_unique<TReceivedOrderLineLink>(reference, checkCovered, customer);
 }
 
-std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number,
-                                                      std::int32_t customer) {
+std::unique_ptr<TReceivedOrderLink> OpenCustomerOrderByNumber(std::string_view number,
+                                                              std::int32_t customer) {
     auto link = std::make_unique<TReceivedOrderLink>();
     link->InitByOrderNumber(number, customer);
     return link;
 }
 
-std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
-                                                            std::int32_t customer) {
+std::unique_ptr<TReceivedOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
+                                                                    std::int32_t customer) {
     auto link = std::make_unique<TReceivedOrderLink>();
     link->InitByDeliveryNote(deliveryNote, customer);
     return link;

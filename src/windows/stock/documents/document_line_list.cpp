@@ -1,8 +1,10 @@
-#include "stock/lines/document_line_list.h"
+#include "windows/stock/documents/document_line_list.h"
 
 #include <cstring>
 #include <utility>
 
+#include "agendas/packaging/goods_packaging.h"
+#include "agendas/packaging/packaging_journal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -20,22 +22,23 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
+#include "sales/invoices/invoice_doc.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_rules.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/accounting/statutory/excise_items_window.h"
+#include "windows/stock/documents/document_lines.h"
 
 namespace kavlen {
 
 TSeznamB* CurrentLineList = nullptr;
-DocumentLineListCallTable DocumentLineListCalls;
 
-TSeznamB::TSeznamB(int position, int loadSwitch) {
+TSeznamB::TSeznamB(int position, int loadSwitch, const DocumentRecord& header) {
+    CurrentLine = header;
     Load(position, loadSwitch);
     CreateCache(30);
     CurrentLineList = this;
@@ -55,9 +58,8 @@ void TakeInvoiceSettings(const InvoiceHeaderRecord& invoice, InvoiceHeaderRecord
 }
 
 void TSeznamB::LoadInvoiceHeader(int loadSwitch) {
-    if (!DocumentInvoiceCalls.header) return;
     InvoiceHeaderRecord invoice{};
-    if (!DocumentInvoiceCalls.header(CurrentLineRecord.invoiceNumber, invoice)) return;
+    if (!ReadInvoiceHeaderOrNew(CurrentLine.invoiceNumber, invoice)) return;
     DocumentDate = static_cast<std::int16_t>(invoice.supplyDate);
     if (loadSwitch != 0) {
         TakeInvoiceSettings(invoice, Buffer);
@@ -70,7 +72,7 @@ void TSeznamB::LoadInvoiceHeader(int loadSwitch) {
 }
 
 void TSeznamB::WholeItemTransferHook() {
-    ReadStockCard(CurrentLineRecord.warehouse, CurrentLineRecord.item.View());
+    ReadStockCard(CurrentLine.warehouse, CurrentLine.item.View());
 }
 
 TSeznamB::~TSeznamB() {
@@ -87,7 +89,7 @@ std::vector<DocumentRecord> TSeznamB::Records() const {
 bool TSeznamB::ShowsCountryOfOrigin() const {
     if (!GlobalSettings.intrastatRecords) return false;
     return Buffer.vatKindOverride == 8 ||
-           (MovementCharacteristic(MovementType) == 1 && CurrentLineRecord.costPlant / 1000 != 0);
+           (MovementCharacteristic(MovementType) == 1 && CurrentLine.costPlant / 1000 != 0);
 }
 
 bool TSeznamB::CanFixCountry() const {
@@ -147,7 +149,7 @@ bool TSeznamB::Edit(void* record, int command) {
         }
     }
     const bool accepted = TSeznamB_::Edit(record, command);
-    if (accepted) PreviousDocumentRecord = LastLineRecordNumber();
+    if (accepted) PreviousRecord = LastLineRecordNumber();
     return accepted;
 }
 
@@ -157,18 +159,17 @@ void TSeznamB::TakeIn(void* record) {
     DocumentRecord r{};
     std::memcpy(&r, record, sizeof r);
     TSeznamB_::TakeIn(record);
-    if (newItem && GlobalSettings.exciseProofKey && NewItemLineAsksExciseData() &&
-        DocumentLineListCalls.editExciseItem) {
+    if (newItem && GlobalSettings.exciseProofKey && NewItemLineAsksExciseData()) {
         // The next line the lines window asks for waits for the editor: no
         // other list takes it while the editor runs.
         const int pending = std::exchange(PendingListCommand, 0);
-        DocumentLineListCalls.editExciseItem(r.warehouse, r.item.View());
+        EditExciseItemOf(r.warehouse, r.item.View());
         PendingListCommand = pending;
     }
 }
 
 void TSeznamB::NewSaleLineHook() {
-    if (Count() == 0 || !DocumentLineCalls.goodsInPackaging) return;
+    if (Count() == 0) return;
     TDocumentFile& f = PostingDocumentFile();
     f.BeginUpdate();
     DocumentRecord line = Line(Count() - 1)->Record;
@@ -182,7 +183,7 @@ void TSeznamB::NewSaleLineHook() {
 bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     std::string packaging;
     double perPackage = 0;
-    if (!DocumentLineCalls.goodsInPackaging(line, packaging, perPackage)) return false;
+    if (!GoodsInPackagingOfLine(line, packaging, perPackage)) return false;
     if (!OpenCardFileOfWarehouse(line.warehouse) || !CardFile) return false;
     CardFile->ReadCard(packaging);
     if (!CardFile->Found) return false;
@@ -215,9 +216,11 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     r.ordinal = static_cast<std::uint8_t>(line.ordinal + 1);
     std::int32_t recno = -1;
     // A line is formed only once its posting went through.
-    if (!PostListLine(*CardFile, r, r, recno, LastLineRecordNumber(), kOpNew)) return false;
+    if (!PostListLine(*CardFile, r, recno, LastLineRecordNumber(), kOpNew,
+                      PlanPackagingFollowUp(r, r, kOpNew)))
+        return false;
     Insert(new TDocumentLine(r, recno));
-    PreviousDocumentRecord = recno;
+    PreviousRecord = recno;
     line = r;
     return true;
 }

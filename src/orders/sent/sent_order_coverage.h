@@ -4,7 +4,8 @@
 // 1,000,000 is one of the working year):
 //
 //   - TSentOrderLink: the receipt's lines made in one go from the open
-//     lines of an order (CreateFromPurchaseOrder, "Objednávky došlé");
+//     lines of an order (CreateFromPurchaseOrder,
+//     windows/orders/sent/sent_order_receipt.h, "Objednávky došlé");
 //   - TSentOrderLineLink (the TOrderLineLink of receipts, stock/posting/order_link.h):
 //     a receipt line entered by hand covers the line of the order that has
 //     its warehouse and item, after the user confirmed the coverage percentage.
@@ -86,8 +87,8 @@ public:
                              double previousQuantity) override;
     // What RemoveCoverage writes, as the cancellation's follow-up.
     std::string PlanRemoval(const DocumentRecord& documentLine) override;
-    bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
-    void ShowLines() override;
+    // "Objednané množství ... vykryto na ... procent".
+    std::string CoverageQuestion(double newQuantity, double oldQuantity) override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     // As LineAt; UnitPrice and Remaining become the line's, as the item
     // pick list shows them.
@@ -111,7 +112,7 @@ private:
     bool held_ = false;  // this link holds the order and its line list
 };
 
-// PostingFollowUpCalls.apply for a receipt that covers a sent order: the
+// ApplyOrderPostingFollowUp (posting_follow_up.h) for a receipt that covers a sent order: the
 // order line PlanCoverage planned is written again whole at its record, so
 // applied twice the file is the same. False for bytes that are not such a
 // plan (left alone, as is a plan naming a record the line file does not hold).
@@ -119,9 +120,5 @@ bool ApplySentOrderCoverage(std::string_view bytes);
 
 // The coverage date of a document line: its DDMM in the working year.
 DateNum CoverageDate(const DocumentRecord& documentLine);
-
-// A receipt's lines from a sent order (the document list calls it):
-// 211 when lines were made, 208 otherwise (the lines are typed in).
-int CreateFromPurchaseOrder(DocumentRecord& header);
 
 }  // namespace kavlen

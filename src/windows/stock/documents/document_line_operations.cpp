@@ -1,7 +1,8 @@
-#include "stock/lines/document_line_operations.h"
+#include "windows/stock/documents/document_line_operations.h"
 
 #include <vector>
 
+#include "agendas/packaging/packaging_journal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "codelists/accounting/currencies.h"
@@ -12,11 +13,11 @@
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/stock/documents/document_line_list.h"
+#include "windows/stock/documents/document_lines.h"
 
 namespace kavlen {
 
@@ -116,7 +117,8 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         }
         std::int32_t recno = line.RecordNumber;
         // The card takes the line again; the month's issues follow its new average price.
-        if (!PostListLine(*CardFile, line.Record, changed, recno, -1, kOpReplace)) {
+        if (!PostListLine(*CardFile, changed, recno, -1, kOpReplace,
+                          PlanPackagingFollowUp(line.Record, changed, kOpReplace))) {
             refused = true;
             break;
         }
@@ -129,7 +131,8 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
             TDocumentLine& line = *lines.Line(it->first);
             std::int32_t recno = line.RecordNumber;
             if (OpenCardFileOfWarehouse(it->second.warehouse) && CardFile)
-                PostListLine(*CardFile, line.Record, it->second, recno, -1, kOpReplace);
+                PostListLine(*CardFile, it->second, recno, -1, kOpReplace,
+                             PlanPackagingFollowUp(line.Record, it->second, kOpReplace));
             line.Record = it->second;
         }
         lines.ClearCache();

@@ -7,13 +7,13 @@
 
 #include "base/files/file_helpers.h"
 #include "core/program_ini.h"
+#include "orders/received/order_links.h"
 #include "orders/received/orders_test_support.h"
 #include "platform/file_system.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "windows/orders/received/order_links.h"
 
 namespace kavlen {
 namespace {
@@ -108,31 +108,31 @@ TEST_F(OrderLinksTest, CoverageFollowsPostingEditAndDeleteAndTheCardFollowsTheRe
 }
 
 TEST_F(OrderLinksTest, ALineLinkRefusesAnotherCustomerAHeldOrAMissingOrder) {
-    MessageBoxScript script;
     TReceivedOrderLineLink holder(26000012, true, 15);
     ASSERT_EQ(holder.Status, 0);
     struct Case {
         std::int32_t reference;
         std::int32_t customer;
         int status;
-        std::string text;  // screen code page
+        std::string text;  // the refusal
     };
     const Case cases[] = {
-        {26000012, 15, 3, "Tato objednávka je otevřena jinou stanicí!"_win.str()},
-        {26000012, 16, 2, "Nesouhlasí číslo odběratele"_win.str()},
-        {26000013, 15, 1, "Objednávka nenalezena"_win.str()},
-        {25000012, 15, 1, "Objednávka nenalezena"_win.str()},
+        {26000012, 15, 3, "Tato objednávka je otevřena jinou stanicí!"_kam.str()},
+        {26000012, 16, 2, "Nesouhlasí číslo odběratele"_kam.str()},
+        {26000013, 15, 1, "Objednávka nenalezena"_kam.str()},
+        {25000012, 15, 1, "Objednávka nenalezena"_kam.str()},
     };
     for (const Case& c : cases) {
         TReceivedOrderLineLink link(c.reference, true, c.customer);
         EXPECT_EQ(link.Status, c.status) << c.reference;
-        EXPECT_EQ(link.ShowLinkStatus(""), c.status);
-        ASSERT_FALSE(script.Boxes().empty());
-        EXPECT_EQ(script.Boxes().back().text, c.text) << c.reference;
+        EXPECT_EQ(link.CheckLinkStatus(""), c.text) << c.reference;
     }
+    EXPECT_EQ(holder.CheckLinkStatus(WarehouseNumberText(1001)), "");
     // A warehouse whose lines are all covered: status 5 and the order goes.
     holder.AddCoverage(IssueLine(10), true, 0);
-    EXPECT_EQ(holder.ShowLinkStatus(WarehouseNumberText(1001)), 5);
+    EXPECT_EQ(holder.CheckLinkStatus(WarehouseNumberText(1001)),
+              "Pro tento sklad je objednávka již vykrytá"_kam.str());
+    EXPECT_EQ(holder.Status, 5);
     EXPECT_FALSE(Stored().flags & kOrderHeld);
 }
 
@@ -142,18 +142,19 @@ TEST_F(OrderLinksTest, TheHeaderOrderIsFoundByItsNumberOrDeliveryNote) {
     for (const char* text : {"12", "000012", "26000012", "  000012"}) {
         auto link = OpenCustomerOrderByNumber(text, 15);
         EXPECT_EQ(link->Status, 0) << text;
+        EXPECT_EQ(link->StatusRefusal(), "");
         EXPECT_EQ(link->Key(), "  000012");
         EXPECT_EQ(link->LineCount(), 2);
         EXPECT_TRUE(Stored().flags & kOrderHeld);
         link->Done();
         EXPECT_FALSE(Stored().flags & kOrderHeld);
     }
-    EXPECT_TRUE(script.Boxes().empty());
     // Another customer's, and a year without order file: no file is made.
     EXPECT_EQ(OpenCustomerOrderByNumber("12", 16)->Status, 2);
     const std::string file25 = OrderIndexFileName(25, 1);
-    EXPECT_EQ(OpenCustomerOrderByNumber("25000012", 15)->Status, 9);
-    EXPECT_EQ(script.Boxes().back().text, "Nejsou data"_win.str());
+    auto missing = OpenCustomerOrderByNumber("25000012", 15);
+    EXPECT_EQ(missing->Status, 9);
+    EXPECT_EQ(missing->StatusRefusal(), "Nejsou data"_kam.str());
     EXPECT_FALSE(FileOrFolderExists(file25));
     // The delivery note, year 0 meaning the working year.
     OrderRecord order = Stored();
@@ -163,10 +164,12 @@ TEST_F(OrderLinksTest, TheHeaderOrderIsFoundByItsNumberOrDeliveryNote) {
     orders_->UnlockWhole();
     auto byNote = OpenCustomerOrderByDeliveryNote(4711, 15);
     EXPECT_EQ(byNote->Status, 0);
-    EXPECT_EQ(OpenCustomerOrderByDeliveryNote(4712, 15)->Status, 11);
-    EXPECT_EQ(script.Boxes().back().text, "Dodací list nenalezen v objednávkach !"_win.str());
+    auto noNote = OpenCustomerOrderByDeliveryNote(4712, 15);
+    EXPECT_EQ(noNote->Status, 11);
+    EXPECT_EQ(noNote->StatusRefusal(), "Dodací list nenalezen v objednávkach !"_kam.str());
     // Held by the first link: a second one is refused.
     EXPECT_EQ(OpenCustomerOrderByNumber("12", 15)->Status, 3);
+    EXPECT_TRUE(script.Boxes().empty()) << "the header dialog shows the refusals";
 }
 
 TEST_F(OrderLinksTest, DeliveringEveryLineMarksTheOrderCovered) {

@@ -1,4 +1,4 @@
-#include "stock/posting/document_lines.h"
+#include "windows/stock/documents/document_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/param_record.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -62,7 +64,7 @@ TEST_F(DocumentLinesTest, LoadListsLiveLinesAndCancelsAStrayReceivingSide) {
     EXPECT_EQ(lines.Line(1)->RecordNumber, recs[0]);
     EXPECT_EQ(lines.Line(2)->RecordNumber, recs[3]);
     EXPECT_TRUE(Stored(recs[2]).flags & kDocCancelled) << "a type 40 not behind a live 80";
-    EXPECT_DOUBLE_EQ(DocumentAmountTotal, 50);
+    EXPECT_DOUBLE_EQ(lines.AmountTotal, 50);
     EXPECT_EQ(lines.LastLineRecordNumber(), recs[3]);
 
     DocumentRecord fresh{};
@@ -70,7 +72,7 @@ TEST_F(DocumentLinesTest, LoadListsLiveLinesAndCancelsAStrayReceivingSide) {
     EXPECT_EQ(fresh.ordinal, 4) << "the count of listed records + 1";
     EXPECT_EQ(fresh.flags & kDocMovement, kDocMovement);
     EXPECT_DOUBLE_EQ(fresh.quantity.ToDouble(), 0);
-    EXPECT_EQ(PreviousDocumentRecord, recs[3]);
+    EXPECT_EQ(lines.PreviousRecord, recs[3]);
     EXPECT_EQ(lines.RecordNumber, DocumentFile->RecordCount());
 }
 
@@ -109,9 +111,31 @@ TEST_F(DocumentLinesTest, DeletingPostsTheCancelAndTheLastLineReleasesTheNumber)
     EXPECT_EQ(+series.lastUsed, 6) << "the number goes back to its series";
 }
 
+// A cash purchase (characteristic 11) whose header names entry 5 of cash
+// desk 1, which the accounting system's cash book holds.
 TEST_F(DocumentLinesTest, LineWithACashBookEntryIsEditLockedOnlyInMemory) {
-    const auto recs = WriteDocument(8, 10, {CardLine(0, 10, "1", 4, 40)});
-    DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) { return number == 8; };
+    testing::UseMovementTypes({{10, 1}, {12, 11}});
+    const std::string paths[] = {XwDataDirectory, ProductFolder, VjDataDirectory,
+                                 RdaDefinitionSearchList, RdaDefaultDataDirectory};
+    accounting_test::WriteAccountingTables();
+    accounting_test::WriteCashDesks();
+    std::vector<std::string> entry(accounting_test::PokColumns().size());
+    entry[0] = "5";
+    entry[1] = "1";
+    entry[4] = "10.03.26";
+    ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, FinancialDir(), "POK",
+                                             accounting_test::PokColumns(), {entry}));
+    ASSERT_TRUE(DocumentFile->RegisterDocument(8, testing::kCardWarehouse, 12));
+    DocumentRecord header = testing::Movement(8, 1, 12, testing::kCardWarehouse);
+    header.invoiceNumber = 1;  // the cash desk
+    SetDocumentLinkField(5, header);
+    std::int32_t previous = -1;
+    DocumentFile->WriteMovementRecord(header, previous, -1, kOpNew, true);
+    DocumentRecord line = CardLine(8, 12, "1", 4, 40);
+    line.invoiceNumber = 1;
+    SetDocumentLinkField(5, line);
+    std::vector<std::int32_t> recs(1, -1);
+    ASSERT_TRUE(PostMovement(*CardFile, line, recs[0], previous, kOpNew));
     TSeznamB_ lines(Position(8));
     DocumentRecord r{};
     lines.TakeOut(1, &r);
@@ -123,7 +147,11 @@ TEST_F(DocumentLinesTest, LineWithACashBookEntryIsEditLockedOnlyInMemory) {
     EXPECT_EQ(Stored(recs[0]).flags & kDocPromotionPrice, 0)
         << "the stored record never gets the mark";
     EXPECT_EQ(lines.Count(), 2);
-    DocumentLineCalls = {};
+    FreeCashDesks();
+    XwDataDirectory = paths[0];
+    ProductFolder = paths[1];
+    VjDataDirectory = paths[2];
+    SetAccountingPaths(paths[3], paths[4]);
 }
 
 TEST_F(DocumentLinesTest, RewritingKeepsTheStoredLinks) {

@@ -1,8 +1,8 @@
-#include "windows/orders/posting_follow_up.h"
+#include "orders/sent/posting_follow_up.h"
 
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
-#include "windows/orders/received/order_links.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
+#include "orders/received/order_links.h"
+#include "orders/sent/sent_order_coverage.h"
 
 namespace kavlen {
 

@@ -6,7 +6,7 @@
 //
 //     TSeznamB lines(position);
 //     double k = 0;
-//     if (ExtraCostsFactor(false, 250.0, DocumentAmountTotal, k)) DistributeExtraCosts(lines, k);
+//     if (ExtraCostsFactor(false, 250.0, lines.AmountTotal, k)) DistributeExtraCosts(lines, k);
 
 #include <cstdint>
 

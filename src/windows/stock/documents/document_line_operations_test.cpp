@@ -1,13 +1,13 @@
-#include "stock/lines/document_line_operations.h"
+#include "windows/stock/documents/document_line_operations.h"
 
 #include <gtest/gtest.h>
 
 #include "base/messages/message_box_script.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "stock/documents/document_invoice_link.h"
-#include "stock/lines/document_line_list.h"
+#include "sales/invoices/sales_test_support.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "windows/stock/documents/document_line_list.h"
 
 namespace kavlen {
 namespace {
@@ -41,25 +41,29 @@ protected:
 // item's card.
 TEST_F(LineOperationsTest, LoadingTakesTheInvoiceSettingsAndReadsTheTransferredCard) {
     Document(1, {CardLine(1, 10, "100", 10, 1000), CardLine(1, 10, "200", 1, 10)});
-    DocumentRecord sale = CardLine(2, 89, "100", 1, 100);  // an issued invoice's line
-    sale.invoiceNumber = 55;
-    const int invoiced = Document(2, {sale});
+    // The month's invoice 55, as the invoice agenda stores it.
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    UseInvoiceList(WorkingPeriod.MonthText);
+    ASSERT_TRUE(InvoiceList && InvoiceList->MonthFileUsable());
     InvoiceHeaderRecord invoice{};
+    InvoiceList->SetNew(invoice);
     invoice.number = 55;
+    invoice.partner = 7;
     invoice.supplyDate = 45000;
     invoice.vatKindOverride = 8;
     invoice.discount1 = 500;
     invoice.bases[1] = 999.0;
-    DocumentInvoiceCalls.header = [&](std::int32_t number, InvoiceHeaderRecord& header) {
-        if (number != 55) return false;
-        header = invoice;
-        return true;
-    };
+    invoice.constantSymbol = 7;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(55, 7, InvoiceList->Month));
+    ASSERT_TRUE(InvoiceList->Store(invoice, true));
+    InvoiceList->UnlockInvoice(55);
+    DocumentRecord sale = CardLine(2, 89, "100", 1, 100);  // an issued invoice's line
+    sale.invoiceNumber = 55;
+    const int invoiced = Document(2, {sale});
     struct Case {
         int loadSwitch;
         int constantSymbol;  // the invoice's own field, taken only with the whole header
     } cases[] = {{0, 7}, {1, 0}};
-    invoice.constantSymbol = 7;
     for (const Case& c : cases) {
         TSeznamB lines(invoiced, c.loadSwitch);
         EXPECT_EQ(static_cast<std::uint16_t>(lines.DocumentDate), 45000) << c.loadSwitch;
@@ -68,7 +72,7 @@ TEST_F(LineOperationsTest, LoadingTakesTheInvoiceSettingsAndReadsTheTransferredC
         EXPECT_EQ(lines.Buffer.constantSymbol, c.constantSymbol) << c.loadSwitch;
         EXPECT_NE(lines.Buffer.bases[1].ToDouble(), 999.0) << "the recapitulation is the lines'";
     }
-    DocumentInvoiceCalls.header = nullptr;
+    FreeCurrentInvoiceList();
 
     const int transfer = Document(3, {CardLine(3, 83, "200", 0, 0)});
     CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
@@ -159,7 +163,7 @@ TEST_F(LineOperationsTest, TheLineTextNamesTheCountryAndInTheSinglePlantModeTheS
         GlobalSettings.intrastatRecords = c.evidence;
         SinglePlantMode = c.singlePlant;
         TSeznamB lines(c.position);
-        CurrentLineRecord.costPlant = 5203;
+        lines.CurrentLine.costPlant = 5203;
         std::string text;
         lines.GetText(0, text);
         EXPECT_EQ(text.find("CZ") != std::string::npos, c.country) << text;
