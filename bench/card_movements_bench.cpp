@@ -149,7 +149,6 @@ struct Data {
             r.end = EncodeDateNum(31, 12, 2026);
             StoreCustomerPrice(*CustomerPriceFile, r);
         }
-        InstallPartnerStockCalls();
         Check(sqlite3_open((path + "/peer.db").c_str(), &db));
         Exec(
             "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"

@@ -2,7 +2,7 @@
 // access collection loads thousands of keys and searches them as the user
 // types. The benchmarks build a sorted list of 13-byte keys and search it; the
 // baseline does the same with a sorted std::vector of owned strings and
-// std::lower_bound.
+// std::lower_bound, and once more over strings held by pointer, as ours are.
 // A list window draws its lines through the line cache; the last pair
 // scrolls a page of lines back and forth with and without it.
 
@@ -89,6 +89,25 @@ void BM_SortedKeys_Search_VectorBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SortedKeys_Search_VectorBaseline)->Arg(30000);
 
+// The same search over keys held as ours are, each a string of its own on the
+// heap and the sorted list holding pointers to them: what the layout costs.
+void BM_SortedKeys_Search_PointerBaseline(benchmark::State& state) {
+    const auto keys = Keys(state.range(0));
+    std::vector<std::unique_ptr<std::string>> v;
+    for (const auto& k : keys) v.push_back(std::make_unique<std::string>(k));
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return *a < *b; });
+    auto below = [](const std::unique_ptr<std::string>& item, const std::string& key) {
+        return *item < key;
+    };
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto at = std::lower_bound(v.begin(), v.end(), keys[i], below);
+        benchmark::DoNotOptimize(at);
+        i = (i + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_SortedKeys_Search_PointerBaseline)->Arg(30000);
+
 // Lines that cost something to build, as a record read and formatted does.
 class TFormattedLines : public TStrCollWithCache {
 public:
@@ -138,5 +157,7 @@ int main(int argc, char** argv) {
           "plain C++"},
          {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline",
           "plain C++"},
+         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_PointerBaseline",
+          "plain C++, keys held by pointer"},
          {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline", "plain C++"}});
 }

@@ -1,11 +1,14 @@
 // Document lines through their checks and posting against the bare posting
 // of the same lines: 255 issue lines (a full document) on a warehouse of
-// 30,000 cards. Ours: the tentative posting on a copy of the card (the line
-// dialog's checks) and PostDocumentLine under the document file's update
-// lock, the month's document file opened with its registry as the program
-// opens it, so that each line keeps the registry as a user's posting does.
+// 30,000 cards. Ours: a document posted as a user posts it
+// (bench_user_posting.h): its number registered, then for each line the
+// tentative posting on a copy of the card (the line dialog's checks) and the
+// line dialog's OK (PostLineWithFollowUps: the line under the document
+// file's update lock, its blocking card looked for, the document's live count
+// kept in the registry of the month's document file, opened as the program
+// opens it), the document released at the end.
 // Peer (a floor): PostMovement of the same lines, without the checks, the
-// lock or the registry. Goal: at most twice the floor.
+// lock, the blocking cards or the registry. Goal: at most twice the floor.
 //
 // The stock-item look-up's filter over the same 30,000 cards (names without
 // accents and case) against a bare scan of the card file comparing the
@@ -26,18 +29,19 @@
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
+#include "bench_user_posting.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/document_line_checks.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -67,6 +71,9 @@ struct Firm {
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
+        // As the program's start installs them: a line's follow-up (its
+        // blocking cards) goes to the orders.
+        InstallSubsystemHooks();
         MessageBoxCalls.messageBox = [](const MessageBoxRequest&) -> std::int16_t {
             return kResultOk;
         };
@@ -105,17 +112,19 @@ void BM_Ours_CheckedLines(benchmark::State& state) {
         state.PauseTiming();
         const std::vector<DocumentRecord> lines = DocumentLines(round++);
         state.ResumeTiming();
-        std::int32_t previous = -1;
-        for (DocumentRecord line : lines) {
-            CardFile->ReadCard(line.item.View());
-            StockCardRecord copy = CardFile->Card;
-            if (!TentativeLinePost(*CardFile, copy, line, line, true, {})) continue;
-            std::int32_t recno = -1;
-            if (PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) {
-                previous = recno;
-                ++posted[0];
-            }
+        int checked = 0;
+        // Document numbers from 1 on: this row alone registers documents.
+        if (!bench::PostDocumentAsUser(*CardFile, round, lines, [&](DocumentRecord& line) {
+                CardFile->ReadCard(line.item.View());
+                StockCardRecord copy = CardFile->Card;
+                if (!TentativeLinePost(*CardFile, copy, line, line, true, {})) return false;
+                ++checked;
+                return true;
+            })) {
+            state.SkipWithError("a document did not post");
+            break;
         }
+        posted[0] += checked;
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_documents.h"
 #include "accounting/books/revenue_postings.h"
 #include "accounting/handover/kof_handover.h"
@@ -365,6 +366,8 @@ void BM_CashDocumentWrites(benchmark::State& state) {
             fs::copy_file(saved / f.filename(), f, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
         written = 0;
+        // The month's transfer holds the book open for its run.
+        const kavlen::CashBookRun run;
         for (int i = 0; i < kCashDocuments; ++i) {
             // As the month's transfer proposes the number and then writes.
             const kavlen::InvoiceHeaderRecord h = CashInvoice(i);

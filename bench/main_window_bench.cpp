@@ -3,17 +3,22 @@
 // and tables, cashier login), on a firm as scripts/new_firm.sh makes it, with
 // 1 and with 40 warehouses and its working period chosen: construction, first
 // paint, first-paint steps. Each run gets a copy of that firm of its own, as
-// a fresh start would, and the program's own start-up calls.
+// a fresh start would, and the program's own start-up calls. With
+// "started:1" the copy is of the firm after one start and close of the
+// program on it (the station's local files, the year's folder and the
+// month's document files made): the start of every later day; with
+// "started:0" each run is the station's first start on a new firm.
 //
 // The peer (below) reads the same files and builds the same menus with
 // plain Qt. It does not pause: the pauses are ours.
 //
-// The start waits on purpose: the parameter file's protocol waits the
-// network delay ([Global] NET DELAY, 100 ms unless configured) after opening
-// and after writing the file, and the start checks pause 100 ms before the
-// code lists open. The second argument is that delay, so that a run with 0
-// shows the work alone plus the fixed 100 ms. The wall-clock ratio is thus
-// mostly our pause; "cpu_ms" gives each side's processor time per start,
+// The start waits on purpose: the start checks pause 100 ms before the code
+// lists open. The second argument is the network delay ([Global] NET DELAY,
+// 100 ms unless configured) that the parameter file's protocol waits after
+// taking its lock; on a local disk, where reads follow locks, that wait is
+// skipped, so that the rows with 100 and with 0 show the same start. The
+// wall-clock ratio is thus mostly the fixed pause: "work_ms" gives the wall
+// time less those 100 ms, and "cpu_ms" each side's processor time per start,
 // which is the work itself.
 
 #include <benchmark/benchmark.h>
@@ -50,12 +55,30 @@
 
 namespace {
 
+// Starts the program in the data directory, waits for its painted main
+// window and start checks, and closes it again; false when the checks failed.
+bool StartAndClose() {
+    bool passed = false;
+    {
+        kavlen::THlavni window;
+        window.show();
+        while (!window.Trace.firstPaintDone) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        passed = window.Trace.startCheckPassed;
+        window.close();
+    }
+    // What the next start opens afresh.
+    kavlen::partner_calls::CloseRegister();
+    kavlen::FreeAllCodeLists();
+    return passed;
+}
+
 // A new firm as scripts/new_firm.sh makes it, with its warehouses and the
 // period 3/2026 chosen at its first start, made once for each number of
-// warehouses; every run starts on a fresh copy.
-const std::string& NewFirm(int warehouses) {
-    static std::map<int, std::string> made;
-    std::string& root = made[warehouses];
+// warehouses (and, with `started`, started once and closed); every run
+// starts on a fresh copy.
+const std::string& NewFirm(int warehouses, bool started) {
+    static std::map<std::pair<int, bool>, std::string> made;
+    std::string& root = made[{warehouses, started}];
     if (!root.empty()) return root;
     char pattern[] = "/tmp/kavlen-bench-firm-XXXXXX";
     root = mkdtemp(pattern);
@@ -68,11 +91,17 @@ const std::string& NewFirm(int warehouses) {
     kavlen::testing::WriteWarehouses(root + "/FIRMA/KVC04.DAT", warehouses);
     kavlen::testing::WritePeriod(3, 26);
     kavlen::ReleaseParamFile();
+    if (started) {
+        const std::filesystem::path saved = std::filesystem::current_path();
+        std::filesystem::current_path(root + "/FIRMA");
+        if (!StartAndClose()) std::abort();
+        std::filesystem::current_path(saved);
+    }
     return root;
 }
 
-std::string MakeFirm(int warehouses) {
-    const std::string& firm = NewFirm(warehouses);
+std::string MakeFirm(int warehouses, bool started) {
+    const std::string& firm = NewFirm(warehouses, started);
     char pattern[] = "/tmp/kavlen-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
     std::filesystem::copy(firm, root, std::filesystem::copy_options::recursive);
@@ -96,12 +125,17 @@ void ReportCpu(benchmark::State& state, double cpuSeconds) {
         benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
+// The start checks' fixed pause, in milliseconds.
+constexpr double kStartCheckPauseMs = 100;
+
 // The runs of both starts, so that their names pair up.
 void StartRuns(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"warehouses", "delay_ms"})
-        ->Args({1, 100})
-        ->Args({40, 100})
-        ->Args({40, 0})
+    b->ArgNames({"warehouses", "delay_ms", "started"})
+        ->Args({1, 100, 0})
+        ->Args({40, 100, 0})
+        ->Args({40, 0, 0})
+        ->Args({1, 0, 1})
+        ->Args({40, 0, 1})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
@@ -110,13 +144,15 @@ void StartRuns(benchmark::internal::Benchmark* b) {
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
+    const bool started = state.range(2) != 0;
     kavlen::InstallSubsystemHooks();
     const std::filesystem::path saved = std::filesystem::current_path();
     double cpu = 0;
+    double wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;
-        const std::string root = MakeFirm(warehouses);
+        const std::string root = MakeFirm(warehouses, started);
         std::filesystem::current_path(root + "/FIRMA");  // started in the data directory
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -128,6 +164,7 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             const auto end = std::chrono::steady_clock::now();
             cpu += CpuSeconds() - cpuStart;
+            wall += std::chrono::duration<double>(end - start).count();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             state.PauseTiming();
             if (!window.Trace.startCheckPassed) state.SkipWithError("start checks failed");
@@ -141,8 +178,11 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
     ReportCpu(state, cpu);
-    state.SetLabel(delay == 0 ? "no network delay; the fixed 100 ms pause included"
-                              : "two network delays and the fixed 100 ms pause included");
+    state.counters["work_ms"] = benchmark::Counter(
+        wall * 1e3 - kStartCheckPauseMs * static_cast<double>(state.iterations()),
+        benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(started ? "a later start" : "a first start") +
+                   "; the fixed 100 ms pause included");
 }
 BENCHMARK(BM_StartToPaintedMainWindow)->Apply(StartRuns);
 
@@ -165,7 +205,7 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string root = MakeFirm(warehouses);
+        const std::string root = MakeFirm(warehouses, state.range(2) != 0);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();

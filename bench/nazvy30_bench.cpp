@@ -1,6 +1,6 @@
-// NAZVY30 written from the cards of 40 warehouses of 2,000 cards each (one in
-// ten cancelled), against SQLite inserting the same rows in one transaction
-// into a fresh table. Neither forces the data to the disk (SQLite with
+// NAZVY30 written from the card files of 40 warehouses of 2,000 cards each
+// (one in ten cancelled), read as the program reads them, against SQLite inserting the same rows in
+// one transaction into a fresh table. Neither forces the data to the disk (SQLite with
 // synchronous=OFF), as the table engine writes without syncing.
 
 #include <benchmark/benchmark.h>
@@ -14,40 +14,55 @@
 #include <vector>
 
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/storage/indexed_file.h"
 #include "base/text/text_routines.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "codelists/accounting_link_tools.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "platform/host_path.h"
+#include "stock/cards/nazvy30_cards.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace {
 
+using kavlen::HostPath;
 using kavlen::IntToStrZero;
 using kavlen::kRdaText;
-using kavlen::Nazvy30Card;
 using kavlen::codelist_test::RdaColumn;
 
 constexpr int kWarehouses = 40;
 constexpr int kCards = 2000;
 
+// What NAZVY30 takes from a card, for the SQLite peer.
+struct BenchCard {
+    std::string itemKeyText, name, unit;
+    int vatCode = 0;
+    std::uint16_t shelf = 0;
+    bool active = false;
+};
+
 struct Directory {
-    Directory() {
-        dir = std::filesystem::temp_directory_path() /
-              ("kavlen-nazvy30-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string folder = dir.string() + "/";
+    Directory() : firm("nazvy30") {
+        const std::string folder = kavlen::DataDirectory + "\\";
         kavlen::ProductFolder = folder;
         kavlen::VjDataDirectory = folder;
-        kavlen::DataDirectory = dir.string();
+        kavlen::MessageBoxCalls.messageBox = [](const kavlen::MessageBoxRequest& box) {
+            std::fprintf(stderr, "%s\n", box.text.c_str());
+            return std::int16_t{kavlen::kResultOk};
+        };
         auto text = [](const char* n, int len) { return RdaColumn{n, kRdaText, len}; };
         kavlen::codelist_test::WriteRdaTable(
             folder, folder, "NAZVY30",
             {text("ZAV", 2), text("STR", 3), text("SklPol", 15), text("N30", 30), text("MJ", 2),
              text("DSAZ", 1), text("REGAL", 4)},
             {});
-        std::ofstream out(dir / "KVC04.DAT", std::ios::binary);
+        std::ofstream out(HostPath(folder + "KVC04.DAT"), std::ios::binary);
         for (int n = 1; n <= kWarehouses; ++n) {
             kavlen::WarehouseFileRecord record{};
             record.code = "01/" + IntToStrZero(n, 3);
@@ -58,20 +73,36 @@ struct Directory {
         }
         out.close();
         kavlen::CreateWarehouseList();
-        for (int i = 0; i < kCards; ++i)
-            cards.push_back({IntToStrZero(100000 + i, 15),
-                             "Polozka skladu cislo " + std::to_string(i), "ks", 1 + i % 3,
-                             static_cast<std::uint16_t>(i), i % 10 != 0});
-        kavlen::AccountingLinkCalls.walkWarehouseCards = [this](const std::string&,
-                                                                const kavlen::CardCountSink& count,
-                                                                const kavlen::CardSink& each) {
-            count(kCards);
-            for (const Nazvy30Card& card : cards) each(card);
-        };
+        // Every warehouse's card file of the working month: the same cards,
+        // one in ten cancelled.
+        std::vector<kavlen::StockCardRecord> records;
+        for (int i = 0; i < kCards; ++i) {
+            kavlen::StockCardRecord card{};
+            card.item = kavlen::TextToItemKey(std::to_string(100000 + i), 1);
+            card.name = "Polozka skladu cislo " + std::to_string(i);
+            card.unit = 1;
+            card.vatCode = static_cast<std::uint8_t>(1 + i % 3);
+            card.weight = static_cast<std::int16_t>(i);
+            card.flags = static_cast<std::uint8_t>(i % 10 != 0 ? 1 : 0);
+            records.push_back(card);
+            cards.push_back({kavlen::ItemKeyText(card.item.View()), card.name.Str(), "1",
+                             card.vatCode, static_cast<std::uint16_t>(i), i % 10 != 0});
+        }
+        for (int n = 1; n <= kWarehouses; ++n) {
+            kavlen::TIndexedFile file;
+            kavlen::StockCardFileHeader header{};
+            header.month = 3;
+            header.year = 26;
+            file.InitRewrite(
+                HostPath(kavlen::StockCardFileName("01/" + IntToStrZero(n, 3), "03", "26")),
+                kavlen::kCardRecLen, kavlen::kCardBlockFactor, &header);
+            for (kavlen::StockCardRecord& card : records) file.WriteSE(&card);
+            file.CloseIS();
+        }
     }
-    ~Directory() { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
-    std::vector<Nazvy30Card> cards;
+    kavlen::bench::BenchFirm firm;
+    std::vector<BenchCard> cards;
+    std::string Peer() const { return firm.File("peer.db"); }
 };
 
 Directory& Dir() {
@@ -89,7 +120,7 @@ BENCHMARK(BM_WriteNazvy30)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteNazvy30(benchmark::State& state) {
     Directory& d = Dir();
-    const std::string file = (d.dir / "peer.db").string();
+    const std::string file = d.Peer();
     for (auto _ : state) {
         std::filesystem::remove(file);
         sqlite3* db = nullptr;
@@ -104,7 +135,7 @@ void BM_SqliteNazvy30(benchmark::State& state) {
         sqlite3_prepare_v2(db, "INSERT INTO NAZVY30 VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr);
         for (int w = 1; w <= kWarehouses; ++w) {
             const std::string centre = IntToStrZero(w, 3);
-            for (const Nazvy30Card& card : d.cards) {
+            for (const BenchCard& card : d.cards) {
                 if (!card.active) continue;
                 const std::string vat = std::to_string(card.vatCode % 10);
                 const std::string shelf = kavlen::IntToStrWidth(card.shelf % 10000, 4);

@@ -1,15 +1,23 @@
 // Document lines posted by several stations at once against SQLite: 1 and 12
 // station processes on one month, each posting its lines one by one.
 //
-// Ours: PostDocumentLine of issue lines onto the warehouse's cards, each
-// line under the month's update lock and the card file's lock, with the
-// DELAY setting ([Global] NET=DELAY:n) at the program's default (100 ms)
-// and at the value a new installation carries (0).
+// Each station posts documents of 10 issue lines as a user posts them
+// (bench_user_posting.h): the document's number registered as the header
+// dialog registers it, each line through the line dialog's OK
+// (PostLineWithFollowUps), the document released at the end.
+// Ours: each line under the month's update lock and the card file's lock,
+// its blocking card looked for and the document's live count kept in the
+// month's registry (the exclusive open of KVD01<u>I.M<mm>), with the DELAY
+// setting ([Global] NET=DELAY:n) at the program's default (100 ms) and at
+// the value a new installation carries (0).
 // SQLite: the same work per line in one transaction (WAL, a busy timeout):
-// the line appended, the card read,
-// the same card arithmetic and refusals, the document's previous line and
-// the card's previous tail linked, on a receipt the month's issues of the
-// card re-priced, the card written back.
+// the line's blocking card looked for by its key, the line appended, the
+// card read, the same card arithmetic and refusals, the document's previous
+// line and the card's previous tail linked, on a receipt the month's issues
+// of the card re-priced, the card written back, the document's row given
+// its header and its line count; the document's row inserted before its
+// first line and its hold cleared after its last, each a transaction of its
+// own.
 //
 // Both sides write with the same durability: without a flush. Ours writes
 // its records into the page cache as the format's stations always did (no
@@ -26,8 +34,11 @@
 // Each run forks its stations, lets them go at once and times the whole
 // from the go to the last station's end: "lines_per_s" is what all stations
 // posted together, "station_cpu_us" the stations' processor time per line
-// (user and system), which a loaded machine moves less than the wall time. Goal at the
-// installation's DELAY: faster than SQLite with 1 and with 12 stations.
+// (user and system), which a loaded machine moves less than the wall time.
+// Our row runs the peer's stations beside each run of its own, in pairs
+// whose order alternates, and the peer's row reports those runs: the
+// machine's drift falls on both alike. Goal at the installation's DELAY:
+// faster than SQLite with 1 and with 12 stations.
 //
 // The "Processes" rows count each station's start as well: every station is
 // a program started afresh (this program run again with "--station"), timed
@@ -38,8 +49,8 @@
 // station file), the code lists with the accounting system's partner
 // register (2,000 partners beside the firm's data, where a station started
 // in the data directory finds them), the month's document file with its
-// index and the warehouse's card file; then it posts a document's worth of
-// lines. The station installs the program's own calls, as its start does.
+// index and the warehouse's card file; then it posts 15 lines, as a document
+// of 10 and one of 5. The station installs the program's own calls, as its start does.
 // A station that posts opens no window: the application object and the main
 // window are the start-to-paint benchmark's (main_window_bench).
 // SQLite's station starts as a program keeping its data in SQLite starts: it
@@ -73,6 +84,7 @@
 #include "bench_partners.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
+#include "bench_user_posting.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
@@ -84,9 +96,7 @@
 #include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
-#include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/codelists/code_list_loading.h"
 
@@ -109,6 +119,19 @@ std::vector<DocumentRecord> StationLines(int station, int count) {
     return lines;
 }
 
+// Document numbers: each run of stations takes a block of them that no run
+// before it used, station s the documents from FirstNumber(base, s, each).
+std::int32_t TakeDocumentNumbers(int stations, int each) {
+    static std::int32_t next = 1;
+    const std::int32_t first = next;
+    next += stations * bench::DocumentsOf(each);
+    return first;
+}
+
+std::int32_t FirstNumber(std::int32_t base, int station, int each) {
+    return base + station * bench::DocumentsOf(each);
+}
+
 // Warehouse 01/001 of 2,000 cards with 1,000,000 pieces each; the files are
 // closed again, so that every station opens its own.
 struct Firm : bench::BenchFirm {
@@ -116,9 +139,10 @@ struct Firm : bench::BenchFirm {
         ProgramDirectory = "C:\\PRG\\";
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
-        // As the program's start installs it: the outermost update of a
-        // station first completes a posting left in flight.
-        InstallPostingCalls();
+        // As the program's start installs them: the outermost update of a
+        // station first completes a posting left in flight, and a line's
+        // follow-up (its blocking cards) goes to the orders.
+        InstallSubsystemHooks();
         MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
@@ -200,9 +224,11 @@ double RunStations(int stations, Work work) {
     return failed ? -1 : seconds;
 }
 
-// Lines per station: fewer where each takes a DELAY of 100 ms or more.
+// Lines per station: fewer where each takes a DELAY of 100 ms or more. The
+// month's document file holds 64,000 records: every run of ours (three a
+// row, 12,000 lines at most) posts into it, and the started stations after.
 int LinesPerStation(int delay) {
-    return delay > 0 ? 15 : 1500;
+    return delay > 0 ? 15 : 1000;
 }
 
 void Report(benchmark::State& state, double seconds, int lines) {
@@ -214,40 +240,77 @@ void Report(benchmark::State& state, double seconds, int lines) {
     state.counters["lines_per_s"] = lines / seconds;
 }
 
-// Report, with the stations' processor time per line ("station_cpu_us"),
-// which the load of a shared machine moves less than the wall time.
+// One run of stations: its seconds (-1 when one failed) and the stations'
+// own processor seconds, which the load of a shared machine moves less than
+// the wall time.
+struct StationRun {
+    double seconds = -1;
+    double cpu = 0;
+};
+
+// `run` (its seconds) timed with the processor time of the stations it ended.
 template <class Run>
-void ReportForked(benchmark::State& state, int lines, Run run) {
+StationRun TimedRun(Run run) {
     const double before = ChildrenCpuSeconds();
-    Report(state, run(), lines);
-    state.counters["station_cpu_us"] = (ChildrenCpuSeconds() - before) * 1e6 / lines;
+    StationRun timed;
+    timed.seconds = run();
+    timed.cpu = ChildrenCpuSeconds() - before;
+    return timed;
 }
 
-void BM_Ours_Stations(benchmark::State& state) {
-    TheFirm();
-    const int stations = static_cast<int>(state.range(0));
-    const int delay = static_cast<int>(state.range(1));
-    const int each = LinesPerStation(delay);
+// Runs reported as Report does, with the stations' processor time per line
+// of all runs ("station_cpu_us").
+template <class NextRun>
+void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
+    double cpu = 0;
+    std::int64_t linesRun = 0;
     for (auto _ : state) {
-        ReportForked(state, stations * each, [&] {
-            return RunStations(stations, [&](int s) {
-                LockRetryDelay = delay;
-                OpenDocumentFile(WorkingPeriod.MonthText);
-                if (!DocumentFile || !DocumentFile->OK()) return false;
-                OpenCardFile(kWarehouse);
-                std::int32_t previous = -1;
-                for (DocumentRecord line : StationLines(s, each)) {
-                    std::int32_t recno = -1;
-                    if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr))
-                        return false;
-                    previous = recno;
-                }
-                CloseCardFile();
-                CloseMonthDocumentFile();
-                return true;
-            });
-        });
+        const StationRun run = next();
+        cpu += run.cpu;
+        linesRun += lines;
+        Report(state, run.seconds, lines);
     }
+    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
+}
+
+// The two kinds run in pairs, so that the machine's drift over the seconds a
+// row takes falls on both alike: our row runs the peer's stations beside each
+// run of ours and keeps them, by row, for the peer's row to report. Each
+// pair's fresh database is made before both, and the pair's order alternates,
+// so that neither kind always takes the same place.
+template <class Key>
+std::map<Key, std::vector<StationRun>>& KeptPeerRuns() {
+    static std::map<Key, std::vector<StationRun>> runs;
+    return runs;
+}
+
+std::string FreshDatabase();
+
+// Our row's runs, each with a run of the peer beside it (kept in `peer`):
+// `ours()` and `peerOn(database)` on a fresh database made before both.
+template <class Ours, class Peer>
+void ReportPairedRuns(benchmark::State& state, int lines, std::vector<StationRun>& peer, Ours ours,
+                      Peer peerOn) {
+    peer.clear();
+    ReportStationRuns(state, lines, [&] {
+        const std::string database = FreshDatabase();
+        const bool oursFirst = peer.size() % 2 == 0;
+        StationRun run;
+        if (oursFirst) run = ours();
+        peer.push_back(peerOn(database));
+        if (!oursFirst) run = ours();
+        return run;
+    });
+}
+
+// The peer's row: the runs our row kept, else runs of its own on a fresh
+// database each.
+template <class Peer>
+void ReportKeptRuns(benchmark::State& state, int lines, const std::vector<StationRun>& kept,
+                    Peer peerOn) {
+    std::size_t next = 0;
+    ReportStationRuns(state, lines,
+                      [&] { return next < kept.size() ? kept[next++] : peerOn(FreshDatabase()); });
 }
 
 using bench::Check;
@@ -264,7 +327,11 @@ std::string FreshDatabase() {
          "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
          "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
          "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;"
-         "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
+         "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+         "CREATE TABLE documents(number INTEGER PRIMARY KEY, warehouse INTEGER NOT NULL,"
+         " firm INTEGER NOT NULL, header INTEGER NOT NULL, live INTEGER NOT NULL,"
+         " held INTEGER NOT NULL);"
+         "CREATE TABLE blocking(key BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
     {
         Statement setting(db, "INSERT INTO settings VALUES(?, ?)");
         for (const auto& [name, value] :
@@ -311,8 +378,9 @@ sqlite3* OpenStationDatabase(const std::string& name) {
     return db;
 }
 
-// One station's lines, one transaction each; the database is closed after.
-bool SqliteStation(sqlite3* db, int station, int each) {
+// One station's lines, one transaction each, in documents numbered from
+// `firstNumber` on; the database is closed after.
+bool SqliteStation(sqlite3* db, int station, int each, std::int32_t firstNumber) {
     DocumentFile = TDocumentFile::InitNoIndex("03");  // the re-pricing rule
     OpenCardFile(kWarehouse);                         // the card arithmetic
     TStockCardFile& arithmetic = *CardFile;
@@ -325,6 +393,12 @@ bool SqliteStation(sqlite3* db, int station, int each) {
         Statement readMovement(db, "SELECT rec FROM movements WHERE id = ?");
         Statement writeMovement(db, "UPDATE movements SET rec = ? WHERE id = ?");
         Statement begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK");
+        Statement registerDocument(db, "INSERT INTO documents VALUES(?, ?, ?, -1, 0, 1)");
+        Statement headerLine(db,
+                             "UPDATE documents SET header = ?, live = live + 1 WHERE number = ?");
+        Statement countLine(db, "UPDATE documents SET live = live + 1 WHERE number = ?");
+        Statement releaseDocument(db, "UPDATE documents SET held = 0 WHERE number = ?");
+        Statement blockingCard(db, "SELECT rec FROM blocking WHERE key = ?");
         auto relink = [&](std::int64_t id, auto change) {
             DocumentRecord r{};
             if (!readMovement.Int(1, id).Row()) _exit(5);
@@ -334,8 +408,22 @@ bool SqliteStation(sqlite3* db, int station, int each) {
             writeMovement.Blob(1, &r, sizeof r).Int(2, id).Run();
         };
         std::int64_t previous = -1;
-        for (DocumentRecord rec : StationLines(station, each)) {
+        const std::vector<DocumentRecord> lines = StationLines(station, each);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            DocumentRecord rec = lines[k];
+            rec.number = firstNumber + static_cast<std::int32_t>(k / bench::kLinesPerDocument);
+            rec.ordinal = static_cast<std::uint8_t>(k % bench::kLinesPerDocument + 1);
+            if (rec.ordinal == 1) {
+                registerDocument.Int(1, rec.number).Int(2, rec.warehouse).Int(3, rec.firm).Run();
+                previous = -1;
+            }
             begin.Run();
+            // The line's blocking card, by the line's warehouse and item.
+            char key[16] = {};
+            std::memcpy(key, &rec.warehouse, sizeof rec.warehouse);
+            std::memcpy(key + 4, rec.item.chars, std::min<std::size_t>(rec.item.Size(), 11));
+            blockingCard.Blob(1, key, sizeof key).Row();
+            blockingCard.Done();
             StockCardRecord card{};
             card.item = rec.item.View();
             if (!readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row())
@@ -383,8 +471,14 @@ bool SqliteStation(sqlite3* db, int station, int each) {
             writeCard.Blob(1, &card, sizeof card)
                 .Blob(2, card.item.chars, static_cast<int>(card.item.Size()))
                 .Run();
+            if (rec.ordinal == 1)
+                headerLine.Int(1, id).Int(2, rec.number).Run();
+            else
+                countLine.Int(1, rec.number).Run();
             commit.Run();
             previous = id;
+            if (k + 1 == lines.size() || (k + 1) % bench::kLinesPerDocument == 0)
+                releaseDocument.Int(1, rec.number).Run();
         }
     }
     CloseCardFile();
@@ -393,32 +487,73 @@ bool SqliteStation(sqlite3* db, int station, int each) {
     return true;
 }
 
+// One run of our forked stations, each posting its documents.
+StationRun OursForkedRun(int stations, int delay, int each) {
+    const std::int32_t base = TakeDocumentNumbers(stations, each);
+    return TimedRun([&] {
+        return RunStations(stations, [&](int s) {
+            LockRetryDelay = delay;
+            OpenDocumentFile(WorkingPeriod.MonthText);
+            if (!DocumentFile || !DocumentFile->OK()) return false;
+            OpenCardFile(kWarehouse);
+            if (!bench::PostDocumentsAsUser(*CardFile, FirstNumber(base, s, each),
+                                            StationLines(s, each)))
+                return false;
+            CloseCardFile();
+            CloseMonthDocumentFile();
+            return true;
+        });
+    });
+}
+
+// One run of SQLite's forked stations on the database `name`.
+StationRun SqliteForkedRun(int stations, int each, const std::string& name) {
+    return TimedRun([&] {
+        return RunStations(stations, [&](int s) {
+            return SqliteStation(OpenStationDatabase(name), s, each, FirstNumber(1, s, each));
+        });
+    });
+}
+
+void BM_Ours_Stations(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int delay = static_cast<int>(state.range(1));
+    const int each = LinesPerStation(delay);
+    ReportPairedRuns(
+        state, stations * each, KeptPeerRuns<std::pair<int, int>>()[{stations, delay}],
+        [&] { return OursForkedRun(stations, delay, each); },
+        [&](const std::string& database) { return SqliteForkedRun(stations, each, database); });
+}
+
+// The runs our row kept; its own when it runs alone.
 void BM_Sqlite_Stations(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
-    const int each = LinesPerStation(static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string name = FreshDatabase();
-        state.ResumeTiming();
-        ReportForked(state, stations * each, [&] {
-            return RunStations(
-                stations, [&](int s) { return SqliteStation(OpenStationDatabase(name), s, each); });
-        });
-    }
+    const int delay = static_cast<int>(state.range(1));
+    const int each = LinesPerStation(delay);
+    ReportKeptRuns(
+        state, stations * each, KeptPeerRuns<std::pair<int, int>>()[{stations, delay}],
+        [&](const std::string& database) { return SqliteForkedRun(stations, each, database); });
 }
 
 // --- stations as programs started afresh
 
 // Starts `stations` copies of this program with "--station <kind> <s> <each>
-// <database>" and waits for all; the seconds from the first start to the
-// last end, or -1 when one failed.
+// <database> <first document number>" and waits for all; the seconds from
+// the first start to the last end, or -1 when one failed.
 double RunStationProcesses(int stations, const char* kind, int each, const std::string& db) {
+    const std::int32_t base = TakeDocumentNumbers(stations, each);
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> children;
     for (int s = 0; s < stations; ++s) {
-        std::vector<std::string> args = {"/proc/self/exe",  "--station",          kind,
-                                         std::to_string(s), std::to_string(each), db};
+        std::vector<std::string> args = {"/proc/self/exe",
+                                         "--station",
+                                         kind,
+                                         std::to_string(s),
+                                         std::to_string(each),
+                                         db,
+                                         std::to_string(FirstNumber(base, s, each))};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -458,9 +593,9 @@ void ProgramStart() {
     RunCodeListLoading(nullptr);
 }
 
-// A station of ours: the program's start, then the lines, each posted as the
-// line dialog posts it.
-bool OursStationProcess(int station, int each) {
+// A station of ours: the program's start, then its documents, posted as a
+// user posts them.
+bool OursStationProcess(int station, int each, std::int32_t firstNumber) {
     ProgramStart();
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK() || !OpenCardFile(CurrentWarehouse)) {
@@ -468,14 +603,9 @@ bool OursStationProcess(int station, int each) {
                      CurrentWarehouse.c_str());
         return false;
     }
-    std::int32_t previous = -1;
-    for (DocumentRecord line : StationLines(station, each)) {
-        std::int32_t recno = -1;
-        if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) {
-            std::fprintf(stderr, "station %d: a line did not post\n", station);
-            return false;
-        }
-        previous = recno;
+    if (!bench::PostDocumentsAsUser(*CardFile, firstNumber, StationLines(station, each))) {
+        std::fprintf(stderr, "station %d: a document did not post\n", station);
+        return false;
     }
     CloseCardFile();
     CloseMonthDocumentFile();
@@ -486,7 +616,8 @@ bool OursStationProcess(int station, int each) {
 // The peer's station: a program keeping its data in SQLite opens its
 // database and reads its settings there, then posts the lines with our card
 // arithmetic as in the forked rows above.
-bool SqliteStationProcess(const std::string& database, int station, int each) {
+bool SqliteStationProcess(const std::string& database, int station, int each,
+                          std::int32_t firstNumber) {
     sqlite3* db = OpenStationDatabase(database);
     std::map<std::string, std::string> read;
     {
@@ -510,12 +641,12 @@ bool SqliteStationProcess(const std::string& database, int station, int each) {
     WorkingPeriod.YearText2 = WorkingPeriod.YearText4.substr(2);
     WorkingPeriod.YearDataDir = YearDataDir(WorkingPeriod.YearText2);
     LoadMovementTypes();  // the rules of our card arithmetic, which the peer borrows
-    return SqliteStation(db, station, each);
+    return SqliteStation(db, station, each, firstNumber);
 }
 
 // One run of the child's kind; its exit code.
 int StationMain(int argc, char** argv) {
-    if (argc < 6) return 4;
+    if (argc < 7) return 4;
     const std::string kind = argv[2];
     const int station = std::atoi(argv[3]);
     const int each = std::atoi(argv[4]);
@@ -524,17 +655,10 @@ int StationMain(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", box.text.c_str());
         return kResultOk;
     };
-    if (kind == "ours") return OursStationProcess(station, each) ? 0 : 2;
-    return SqliteStationProcess(argv[5], station, each) ? 0 : 2;
+    const std::int32_t firstNumber = std::atoi(argv[6]);
+    if (kind == "ours") return OursStationProcess(station, each, firstNumber) ? 0 : 2;
+    return SqliteStationProcess(argv[5], station, each, firstNumber) ? 0 : 2;
 }
-
-// One run of started stations: its seconds (-1 when one failed) and the
-// stations' own processor seconds, which the load of a shared machine moves
-// less than the wall time.
-struct StationRun {
-    double seconds = -1;
-    double cpu = 0;
-};
 
 StationRun TimedStationRun(int stations, const char* kind, int each, const std::string& db) {
     const double before = ChildrenCpuSeconds();
@@ -544,54 +668,21 @@ StationRun TimedStationRun(int stations, const char* kind, int each, const std::
     return run;
 }
 
-// Runs reported as Report does, with the stations' processor time per line
-// of all runs ("station_cpu_us").
-template <class NextRun>
-void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
-    double cpu = 0;
-    std::int64_t linesRun = 0;
-    for (auto _ : state) {
-        const StationRun run = next();
-        cpu += run.cpu;
-        linesRun += lines;
-        Report(state, run.seconds, lines);
-    }
-    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
-}
-
-// The two kinds run in pairs, so that the machine's drift over the seconds a
-// row takes falls on both alike: our row runs the peer's stations beside each
-// run of ours and keeps them, by station count, for the peer's row to report.
-// Each pair's fresh database is made before both, and the pair's order
-// alternates: a started process costs more or less by what the machine did
-// just before (the writes of the database, another station's end), and so
-// neither kind always takes the same place.
-std::map<int, std::vector<StationRun>>& PeerRuns() {
-    static std::map<int, std::vector<StationRun>> runs;
-    return runs;
-}
-
-StationRun PeerRun(int stations, int each) {
-    return TimedStationRun(stations, "sqlite", each, FreshDatabase());
-}
-
 void BM_Ours_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
     // Once untimed: the first start of a month builds its indexes.
     if (RunStationProcesses(1, "ours", each, "-") < 0) state.SkipWithError("a station failed");
-    std::vector<StationRun>& peer = PeerRuns()[stations];
-    peer.clear();
-    ReportStationRuns(state, stations * each, [&] {
-        const std::string database = FreshDatabase();
-        const bool oursFirst = peer.size() % 2 == 0;
-        StationRun ours;
-        if (oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
-        peer.push_back(TimedStationRun(stations, "sqlite", each, database));
-        if (!oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
-        return ours;
-    });
+    // A started process costs more or less by what the machine did just
+    // before (the writes of the database, another station's end): the
+    // pairs' alternating order spreads that over both kinds.
+    ReportPairedRuns(
+        state, stations * each, KeptPeerRuns<int>()[stations],
+        [&] { return TimedStationRun(stations, "ours", each, "-"); },
+        [&](const std::string& database) {
+            return TimedStationRun(stations, "sqlite", each, database);
+        });
 }
 
 // The runs our row kept; its own when it runs alone.
@@ -599,10 +690,10 @@ void BM_Sqlite_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
-    const std::vector<StationRun>& kept = PeerRuns()[stations];
-    std::size_t next = 0;
-    ReportStationRuns(state, stations * each,
-                      [&] { return next < kept.size() ? kept[next++] : PeerRun(stations, each); });
+    ReportKeptRuns(state, stations * each, KeptPeerRuns<int>()[stations],
+                   [&](const std::string& database) {
+                       return TimedStationRun(stations, "sqlite", each, database);
+                   });
 }
 
 void ProcessArgs(benchmark::internal::Benchmark* b) {
@@ -618,7 +709,7 @@ void Args(benchmark::internal::Benchmark* b) {
     for (int delay : {100, 0})
         for (int stations : {1, 12}) b->Args({stations, delay});
     b->ArgNames({"stations", "delay"})
-        ->Iterations(1)
+        ->Iterations(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }

@@ -38,7 +38,9 @@ function(_kavlen_moc_follows_new_sources target)
 endfunction()
 
 # The test program `exe` of a folder: its *_test.cpp files linked with `lib`,
-# registered with CTest test by test.
+# registered with CTest test by test, and once more whole (`exe`_whole, label
+# "whole"): every test in one process, in order, so that state one test
+# leaves program-wide and the next one trips on shows as a failure.
 function(_kavlen_test_program exe lib qt test_data test_deps)
   set(_tests ${ARGN})
   add_executable(${exe} ${_tests})
@@ -53,6 +55,8 @@ function(_kavlen_test_program exe lib qt test_data test_deps)
     KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     NO_PRETTY_VALUES PROPERTIES TIMEOUT 900)
+  add_test(NAME ${exe}_whole COMMAND ${exe})
+  set_tests_properties(${exe}_whole PROPERTIES TIMEOUT 1800 COST 1000 LABELS whole)
 endfunction()
 
 # kavlen_module(NAME name [DEPS targets...] [TEST_DEPS targets...] [QT_TESTS])

@@ -263,6 +263,28 @@ TEST(StringCollection, OrdinalOrderByUnsignedBytes) {
     EXPECT_EQ(c.Compare(nullptr, nullptr), 0);
 }
 
+TEST(StringCollection, SearchGivesThePositionAndAnswerOfTheSortedSearch) {
+    // Equal texts, no string (as an empty text), a prefix and bytes above 7F.
+    TStringCollection c(4, 4);
+    c.Duplicates = true;
+    for (const char* s : {"b", "Ab", "b", "\xA0", "A", "", "Ab", "b"}) c.Insert(new std::string(s));
+    c.Insert(nullptr);
+    for (const std::string key :
+         {"", "0", "A", "AA", "Ab", "Ac", "a", "b", "ba", "\x9F", "\xA0", "\xA0\xA0", "\xFF"}) {
+        std::int32_t fast = -1, sorted = -1;
+        const bool found = c.Search(&key, fast);
+        EXPECT_EQ(found, c.TSortedCollection::Search(&key, sorted)) << key;
+        EXPECT_EQ(fast, sorted) << key;
+    }
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"", "", "A", "Ab", "Ab", "b", "b", "b", "\xA0"}));
+    std::int32_t index = -1;
+    EXPECT_TRUE(c.Search(nullptr, index)) << "no string searches as the empty text";
+    EXPECT_EQ(index, 0);
+    const std::string b = "b";
+    EXPECT_TRUE(c.Search(&b, index));
+    EXPECT_EQ(index, 5) << "the first of the equal texts";
+}
+
 // --- streams
 
 std::string Bytes(std::initializer_list<int> bytes) {

@@ -19,7 +19,13 @@ public:
     void PutItem(TDOSStream& stream, Item item) const override;
     // Byte by byte as unsigned values; a prefix sorts first; exactly -1, 0 or
     // 1. No string compares as an empty one.
-    int Compare(Key key1, Key key2) override;
+    int Compare(Key key1, Key key2) final;
+    // The item itself: a string collection is ordered by its texts.
+    Key KeyOf(Item item) final;
+    // The sorted collection's binary search with the ordinal compare made in
+    // place, not through the virtual calls for each step: the same position
+    // and the same answer.
+    bool Search(Key key, std::int32_t& index) override;
 
     const std::string& StrAt(std::int32_t index) const;
 };

@@ -22,11 +22,7 @@
 
 namespace kavlen {
 
-AccountingLinkCallTable AccountingLinkCalls;
-
 namespace {
-
-constexpr int kWriteExclusiveMode = 17;  // write only, exclusive
 
 std::string TrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -40,50 +36,6 @@ std::string Fit(std::string_view text, std::size_t n) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- NAZVY30
-
-std::int32_t WriteNazvy30() {
-    std::vector<std::string> codes;
-    for (int n = 1; n <= WarehouseCount(); ++n) codes.push_back(WarehouseCodeAt(n));
-    std::sort(codes.begin(), codes.end());
-    OpenProgressWindow("Generování číselníku NAZVY30"_kam, 0, 1);
-    std::int32_t written = 0;
-    {
-        FileModeScope mode(kWriteExclusiveMode);
-        TRdaFile table;
-        table.InitCreateNew(ProductFolder + "NAZVY30", VjDataDirectory + "NAZVY30");
-        for (const std::string& code : codes) {
-            if (!table.OK()) break;
-            SetProgressWindowCaption("Generování číselníku NAZVY30 - Sklad: "_kam.str() + code);
-            if (!AccountingLinkCalls.walkWarehouseCards) continue;
-            // The table alone is written exclusively: the card files open
-            // shared, as every station opens them.
-            FileModeScope cards(mode.Saved());
-            std::int32_t position = 0;
-            AccountingLinkCalls.walkWarehouseCards(
-                code, [](std::int32_t count) { SetProgressWindowMax(count); },
-                [&](const Nazvy30Card& card) {
-                    SetProgressWindowPos(++position);
-                    if (!card.active || !table.OK()) return;
-                    table.ClearRecord();
-                    table.SetText("ZAV", code.substr(0, 2));
-                    table.SetText("STR", code.size() >= 3 ? code.substr(code.size() - 3) : code);
-                    table.SetText("SklPol", card.itemKeyText);
-                    table.SetText("N30", card.name);
-                    table.SetText("MJ", PadLeft(2, card.unit));
-                    table.SetText("DSAZ", IntToStrWidth(card.vatCode % 10, 1));
-                    table.SetText("REGAL", IntToStrWidth(card.shelf % 10000, 4));
-                    table.Update();
-                    if (table.OK()) ++written;
-                });
-        }
-        table.Done();
-    }
-    CloseProgressWindow();
-    DeleteFilesByMask(VjDataDirectory + "NAZVY30.X__");
-    return written;
-}
 
 // ---------------------------------------------------------------- recapitulation
 

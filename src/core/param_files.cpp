@@ -594,6 +594,7 @@ void LoadConfiguration() {
         UnitNames[static_cast<std::size_t>(u)] = gRecord.unitNames[u].Str();
     SinglePlantMode = gRecord.singlePlantMode != 0;
     SinglePlantMode = LastDirName(ProgramDirectory) != "PRGA3";
+    SingleEntryBookkeeping = false;  // until the text parameter file says J
     UserLetter = gRecord.userLetter.Str();
     if (ProductDirectoryMode) {
         VjDataDirectory = DataDirectory + "\\";

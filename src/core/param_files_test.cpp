@@ -387,6 +387,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParCase{"LetterA", "C:\\PRG\\", Lines({{16, "A"}}), false, false, false, false, 0}),
     [](const ::testing::TestParamInfo<ParCase>& info) { return std::string(info.param.name); });
 
+// The books are read afresh with each firm: one of double entry opened after
+// a single-entry one is not taken for single-entry.
+TEST_F(ParamFileTest, AFirmOpenedAfterASingleEntryOneKeepsItsDoubleEntryBooks) {
+    WriteFileBytes(File("PRG/KAVLEN.PAR"), Lines({{16, "J"}}));
+    LoadConfiguration();
+    ASSERT_TRUE(SingleEntryBookkeeping);
+    WriteFileBytes(File("PRG/KAVLEN.PAR"), Lines({{16, "A"}}));
+    LoadConfiguration();
+    EXPECT_FALSE(SingleEntryBookkeeping);
+}
+
 TEST_F(ParamFileTest, TextParameterFileValues) {
     std::string lines =
         Lines({{1, "Firma \xe1"}, {6, "12345678"}, {17, "200501"}, {22, "1"}, {25, "a"}});

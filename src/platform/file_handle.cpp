@@ -288,7 +288,8 @@ void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool w
     fd_ = fd;
     openMode_ = openMode;
     fdWritable_ = writable;
-    sole_ = false;
+    // Its share-mode locks are taken: an exclusive open is the file's only one.
+    sole_ = (openMode & kOpenShareMask) == kShareExclusive;
     host_ = hostPath;
     locks_.clear();
     sizeKnown_ = false;

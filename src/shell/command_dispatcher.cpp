@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/green_diesel_transfer.h"
 #include "accounting/statutory/vat_document_list.h"
 #include "accounting/stock/stock_accounting.h"
@@ -49,6 +48,8 @@
 #include "shell/dialogs/period_lock_dialog.h"
 #include "shell/main_menu_model.h"
 #include "shell/main_window.h"
+#include "stock/cards/excise_items.h"
+#include "stock/cards/nazvy30_cards.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/card_indexes.h"

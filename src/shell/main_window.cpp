@@ -62,6 +62,8 @@
 #include "shell/program_services.h"
 #include "shell/startup_environment.h"
 #include "shell/window_close_request.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/calculator.h"
@@ -174,6 +176,12 @@ THlavni::THlavni(std::vector<std::string> args) : args_(std::move(args)) {
 }
 
 THlavni::~THlavni() {
+    // A window that goes without its close (the close steps never ran)
+    // leaves no open file, list or hook of its firm behind for the next
+    // main window, which may open another firm.
+    if (!closing_) ReleaseData();
+    SharedAccessCalls.lockWait = nullptr;
+    RdaLockCalls.lockWait = nullptr;
     qApp->removeEventFilter(this);
     StatusHintCalls.hintHandler = nullptr;
     MainWindowPostCalls.post = nullptr;
@@ -707,6 +715,23 @@ void THlavni::CloseAllData() {
     CloseMonthDocumentsWithBackup();
     step("BackupPeriodIfChanged");
     CloseSemaphoreFile();
+}
+
+void THlavni::ReleaseData() {
+    FreeYearList();
+    StationParFile.reset();
+    FreeAllCodeLists();
+    FreeWarehouseList();
+    FreePaymentCardList();
+    partner_calls::ClosePriceList();
+    // The changed month is offered for its backup by a close only.
+    CloseMonthDocumentFile();
+    DocumentsChanged = false;
+    CloseCardFile();
+    FreeCurrentInvoiceList();
+    partner_calls::CloseRegister();
+    CloseSemaphoreFile();
+    ReleaseStationBlock();
 }
 
 void THlavni::closeEvent(QCloseEvent* event) {

@@ -84,6 +84,9 @@ public:
     void RunFirstPaintSteps();
     // CloseAllData: the program-wide lists and shared files, in order.
     void CloseAllData();
+    // What CloseAllData frees and closes, without a question or a backup:
+    // for a window that goes without its close.
+    void ReleaseData();
     // The end asked for while dialogs are open (the window manager's close
     // button, the session ending): the open windows close from the top down,
     // each as Esc closes it (with its own questions), then the main window. A

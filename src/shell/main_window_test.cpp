@@ -26,6 +26,7 @@
 #include "base/storage/std_file.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/period_state.h"
@@ -38,6 +39,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/chm_writer.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/layout_test_support.h"
 #include "ui/help_window.h"
@@ -394,6 +396,27 @@ TEST_F(MainWindowTest, ScalingToAPercentageAndBackLeavesTheFontAsItWas) {
     window.ZvetseniClick();
     EXPECT_EQ(ScaleBy, 100);
     EXPECT_EQ(window.font(), before);
+}
+
+// The main window owns the lists it loads: a window that goes without its
+// close leaves none of them to the next one, which reads its firm's own.
+TEST_F(MainWindowTest, ASecondMainWindowReadsTheCountriesOfItsOwnFirm) {
+    testing::WritePeriod(3, 26);
+    testing::WriteFileBytes(File("FIRMA/KAVLEN.INI"), "[Global]\r\nINTRASTAT=EVIDENCE\r\n");
+    testing::WriteFileBytes(File("PRG/CIS_ZEME.TXT"), "4|DE Nemecko\r\n");
+    {
+        THlavni first;
+        Start(first);
+        ASSERT_TRUE(first.Trace.startCheckPassed);
+        ASSERT_EQ(CountryOfOriginCode(4), "DE");
+    }
+    testing::WriteFileBytes(File("PRG/CIS_ZEME.TXT"), "5|DK Dansko\r\n");
+    THlavni second;
+    Start(second);
+    ASSERT_TRUE(second.Trace.startCheckPassed);
+    EXPECT_EQ(CountryOfOriginCode(5), "DK");
+    EXPECT_EQ(CountryOfOriginCode(4), "CZ");
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // Saves a picture of the whole screen with the main window and its open

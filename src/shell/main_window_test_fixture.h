@@ -17,6 +17,7 @@
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
 #include "base/files/system_helpers.h"
+#include "base/messages/status_hints.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
@@ -81,6 +82,9 @@ inline void ResetAfterMainWindow() {
     RdaLockCalls.lockWait = nullptr;
     RdaFileCalls.error = nullptr;
     DbfCalls.message = nullptr;
+    // The real progress window that a test may install for itself.
+    ProgressWindowCalls = {};
+    StatusHintCalls.processMessages = nullptr;
 }
 
 // In a child process, before its main window is made: a second station on

@@ -3,7 +3,6 @@
 
 #include "shell/service_wiring_test_support.h"
 
-#include "accounting/handover/invoice_batches.h"
 #include "base/files/network_presence.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
@@ -12,36 +11,22 @@
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
-#include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/accounting_link_tools.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/period_lock.h"
-#include "partners/prices/annual_contracts.h"
-#include "partners/prices/card_access.h"
-#include "partners/supplier_goods.h"
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
-#include "print/forms/label_printer.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/invoices/invoice_list.h"
-#include "sales/invoices/invoice_month_work.h"
-#include "sales/print_blocks/eet_print.h"
-#include "sales/print_blocks/excise_note.h"
-#include "sales/prints/invoice_print.h"
 #include "shell/dialogs/cashier_login.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/dialogs/program_files_window.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_file.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_lines.h"
-#include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 #include "transfer/ftp_client.h"
@@ -60,20 +45,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
     return {
         // windows/sales/cash_desk/barcode_bridge.h
         KAVLEN_WIRING_SLOT(BarcodeBridgeCalls.labelJobEnded),
-        // sales/print_blocks/eet_print.h
-        KAVLEN_WIRING_SLOT(EetPrintCalls.saleRegistered),
-        KAVLEN_WIRING_SLOT(EetPrintCalls.registerSale),
-        // sales/print_blocks/excise_note.h
-        KAVLEN_WIRING_SLOT(ExciseNoteCalls.exciseDutyOfItems),
         // sales/invoices/invoice_list.h
         KAVLEN_WIRING_SLOT(InvoiceListCalls.showDuplicateInvoices),
-        // sales/invoices/invoice_month_work.h
-        KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashBookHasEntry),
-        KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashBookNextNumber),
-        KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip),
-        KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.writeInvoiceCashEntry),
-        // sales/prints/invoice_print.h
-        KAVLEN_WIRING_SLOT(InvoicePrintCalls.undeliveredOrderLines),
         // windows/sales/prints/mail_composer.h
         KAVLEN_WIRING_SLOT(MailComposerCalls.openMailLink),
         // ui/dialogs/input_field.h
@@ -120,20 +93,10 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ParamFileCalls.applyInstallationPeriod),
         // core/program/period_lock.h
         KAVLEN_WIRING_SLOT(PeriodLockCalls.periodState),
-        // codelists/accounting_link_tools.h
-        KAVLEN_WIRING_SLOT(AccountingLinkCalls.walkWarehouseCards),
         // windows/codelists/code_list_loading.h
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.openPartnerRegister),
-        // codelists/accounting/performance_links.h
-        KAVLEN_WIRING_SLOT(PerformanceLinkCalls.itemCardName),
         // codelists/accounting/revenue_accounts.h
         KAVLEN_WIRING_SLOT(RevenueAccountCalls.materialGroupOf),
-        // partners/prices/annual_contracts.h
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.customerPriceCard),
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemainings),
-        // partners/supplier_goods.h
-        KAVLEN_WIRING_SLOT(SupplierGoodsCalls.openFile),
-        KAVLEN_WIRING_SLOT(SupplierGoodsCalls.rebuildFile),
         // base/files/network_presence.h
         KAVLEN_WIRING_SLOT(NetworkPresenceCalls.aloneInNetwork),
         // base/files/rda_locks.h
@@ -146,33 +109,15 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(RdaFileCalls.error),
         // base/storage/std_file.h
         KAVLEN_WIRING_SLOT(StdFileCalls.error),
-        // print/forms/label_printer.h
-        KAVLEN_WIRING_SLOT(LabelPrinterCalls.materialGroupStorage),
-        KAVLEN_WIRING_SLOT(LabelPrinterCalls.itemBarcode),
-        KAVLEN_WIRING_SLOT(LabelPrinterCalls.currentCardFile),
         // stock/posting/document_file_reduction.h
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.reduceInvoiceRecords),
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.commitInvoiceRecords),
-        // stock/documents/document_invoice_link.h
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
         // stock/posting/posting_intent.h
-        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
-        // stock/posting/document_lines.h
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.checkInvoiceCashEntry),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.lastCashEntryNumber),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.documentCashEntryExists),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.header),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.planPackaging),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.goodsInPackaging),
+        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.applyPackaging),
+        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.applyOrders),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // stock/posting/order_link.h
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
-        // stock/lines/document_line_list.h
-        KAVLEN_WIRING_SLOT(DocumentLineListCalls.editExciseItem),
         // stock/documents/month_document_file.h
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.archivePeriodDataSet),
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.openMonthInvoiceList),
@@ -181,9 +126,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/cards/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showMonthMoves),
-        // accounting/handover/invoice_batches.h
-        KAVLEN_WIRING_SLOT(AccountingArchiveCalls.runArchiveJob),
-        KAVLEN_WIRING_SLOT(AccountingArchiveCalls.runZipTool),
         // base/messages/message_box.h
         KAVLEN_WIRING_SLOT(MessageBoxCalls.messageBox),
         KAVLEN_WIRING_SLOT(MessageBoxCalls.inputBox),
@@ -200,8 +142,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.cancelled),
         // core/period_state.h
         KAVLEN_WIRING_SLOT(PeriodStateCalls.currentWarehouseStationText),
-        // partners/prices/card_access.h
-        KAVLEN_WIRING_SLOT(CardAccessCalls.readCard),
         // platform/system/beep.h
         KAVLEN_WIRING_SLOT(BeepCalls.beep),
         // sales/cash_desk/eet/eet_transport.h

@@ -232,11 +232,6 @@ bool RunArchiverCommand(std::string_view command, std::string_view, std::string_
     return ZipExtractFiles(name, directory, files, 0) == 0;
 }
 
-bool RunZipTool(std::string_view tool, std::string_view archive, std::string_view files,
-                std::string_view directory) {
-    return RunArchiverCommand(tool, {}, archive, files, directory);
-}
-
 bool ValidTransferStation(char letter) {
     return (letter >= '0' && letter <= '9') || (letter >= 'A' && letter <= 'C');
 }

@@ -48,9 +48,6 @@ std::string TransferArchiveName(std::string_view directory, char letter);
 bool RunArchiverCommand(std::string_view command, std::string_view options,
                         std::string_view archive, std::string_view files,
                         std::string_view directory);
-// The same without options: the accounting batches' ZIP tool.
-bool RunZipTool(std::string_view tool, std::string_view archive, std::string_view files,
-                std::string_view directory);
 
 // A station letter of a transfer: "0" to "9", "A" to "C".
 bool ValidTransferStation(char letter);

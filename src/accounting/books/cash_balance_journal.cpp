@@ -1,8 +1,10 @@
 #include "accounting/books/cash_balance_journal.h"
 
+#include <algorithm>
 #include <string>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/numbers/real48.h"
@@ -19,6 +21,36 @@ std::string NoteName() {
     return FinancialDir() + "POKC.PND";
 }
 
+// The length of a note written into a run's note file: more than any note.
+constexpr std::size_t kNoteLength = 64;
+
+// The run's note file, when a run is open.
+FileHandle* RunNote() {
+    CashBookRun* run = CashBookRun::Current();
+    return run ? run->Note() : nullptr;
+}
+
+// The note's text as it stands; false when there is no note file.
+bool ReadNote(std::string& text) {
+    text.clear();
+    char chunk[kNoteLength];
+    if (FileHandle* note = RunNote()) {
+        std::size_t done = 0;
+        if (note->Read(0, chunk, sizeof chunk, &done) == 0) text.assign(chunk, done);
+        return true;
+    }
+    if (!FileFound(NoteName())) return false;
+    FileVar file;
+    AssignFile(file, NoteName());
+    if (ResetFile(file, 1) == 0) {
+        std::uint32_t done = 0;
+        BlockRead(file, chunk, sizeof chunk, &done);
+        text.assign(chunk, done);
+        CloseFile(file);
+    }
+    return true;
+}
+
 std::string Trimmed(std::string_view text) {
     return StripChar('B', ' ', text);
 }
@@ -26,8 +58,13 @@ std::string Trimmed(std::string_view text) {
 }  // namespace
 
 void NoteBalanceChange(int cashDesk, std::int32_t number, double amount) {
-    const std::string text = IntToStrPlain(cashDesk) + ";" + IntToStrPlain(number) + ";" +
-                             Trimmed(RealToStr(amount, 20, 2)) + "\r\n";
+    std::string text = IntToStrPlain(cashDesk) + ";" + IntToStrPlain(number) + ";" +
+                       Trimmed(RealToStr(amount, 20, 2)) + "\r\n";
+    if (FileHandle* kept = RunNote()) {
+        text.resize(std::max(text.size(), kNoteLength), ' ');
+        kept->Write(0, text.data(), text.size());
+        return;
+    }
     FileVar note;
     AssignFile(note, NoteName());
     if (RewriteFile(note, 1) != 0) return;
@@ -36,21 +73,28 @@ void NoteBalanceChange(int cashDesk, std::int32_t number, double amount) {
 }
 
 void ClearBalanceChange() {
-    if (FileFound(NoteName())) DeleteFile(NoteName());
+    if (FileHandle* kept = RunNote()) {
+        const std::string blank(kNoteLength, ' ');
+        kept->Write(0, blank.data(), blank.size());
+        return;
+    }
+    DeleteFile(NoteName());  // none there: nothing to do
+}
+
+std::string BalanceNoteName() {
+    return NoteName();
+}
+
+void RemoveBlankBalanceNote() {
+    std::string text;
+    if (ReadNote(text) && text.find(';') == std::string::npos) DeleteFile(NoteName());
 }
 
 void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance) {
-    if (!FileFound(NoteName())) return;
-    FileVar note;
-    AssignFile(note, NoteName());
     std::string text;
-    if (ResetFile(note, 1) == 0) {
-        char chunk[64];
-        std::uint32_t done = 0;
-        BlockRead(note, chunk, sizeof chunk, &done);
-        text.assign(chunk, done);
-        CloseFile(note);
-    }
+    if (!ReadNote(text)) return;
+    // A blank note holds no change: a run keeps its file, else it goes.
+    if (text.find(';') == std::string::npos && CashBookRun::Current()) return;
     const std::size_t a = text.find(';'), b = text.find(';', a == std::string::npos ? a : a + 1);
     if (a != std::string::npos && b != std::string::npos) {
         const int desk = static_cast<int>(TextToLong(text.substr(0, a)));

@@ -11,9 +11,12 @@
 //   symbol at its desk, written by this program) gets that document's number
 //   again instead of a second document.
 //
-// Both run only under the CashBookGuard.
+// Both run only under the CashBookGuard. While a CashBookRun is open the
+// note is written into the file the run holds, padded with spaces, and
+// cleared by blanking it: a note without its two ";" holds no change.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kavlen {
@@ -23,6 +26,9 @@ class TCashBalanceFile;
 
 void NoteBalanceChange(int cashDesk, std::int32_t number, double amount);
 void ClearBalanceChange();
+// The note's name, and its removal when it holds no change (a run's end).
+std::string BalanceNoteName();
+void RemoveBlankBalanceNote();
 // Completes a note left behind (see above) and removes it.
 void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance);
 

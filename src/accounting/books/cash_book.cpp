@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/numbers/date_num.h"
@@ -225,6 +226,12 @@ bool CashBookHasEntry(int cashDesk, std::int32_t number) {
 }
 
 std::int32_t CashBookNextNumber(int cashDesk) {
+    if (CashBookRun* run = CashBookRun::Current()) {
+        TCashBookFile* book = run->Book();
+        if (!book) return 1;
+        book->CashDesk = cashDesk;
+        return book->NextDocumentNumber();
+    }
     TCashBookFile book;
     book.CashDesk = cashDesk;
     return book.NextDocumentNumber();
@@ -258,7 +265,7 @@ void TCashBookFile::OpenBook() {
 }
 
 bool TCashBookFile::SelectCashDesk(int cashDesk) {
-    CashDeskAccountNumber = CashDesks ? CashDeskAccount(cashDesk) : 0;
+    CashDeskAccountNumber = CashDeskAccountOf(cashDesk);
     CashDesk = cashDesk;
     return CashDeskAccountNumber > 0;
 }
@@ -286,7 +293,11 @@ TCashBalanceFile::TCashBalanceFile() {
 
 void TCashBalanceFile::AddToBalance(int cashDesk, std::int32_t number, double amount) {
     if (!present_) return;
-    Reset();
+    // A table kept open since an earlier change reads its file afresh only
+    // when another has taken its name; the desk's record is read and written
+    // under the table's update lock, so that no other writer comes between.
+    if (!StillAtPath()) Reset();
+    if (OK()) LockUpdate();
     std::int32_t at = -1;
     if (OK())
         ReadEach(0, [&](std::int32_t n) {
@@ -294,6 +305,10 @@ void TCashBalanceFile::AddToBalance(int cashDesk, std::int32_t number, double am
             at = n;
             return false;
         });
+    if (!OK()) {
+        UnlockUpdate();
+        return;
+    }
     double balance = 0;
     if (at < 0) {
         ClearRecord();

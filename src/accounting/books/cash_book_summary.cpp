@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "accounting/books/cash_book.h"
+#include "base/storage/rda_field_value.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "platform/host_path.h"
@@ -91,6 +93,55 @@ CashBookSummaryEntry CashBookEntryOf(TCashBookFile& book) {
     return e;
 }
 
+// The fields the summary reads, found once for a scan: each record's values
+// are read where the table read it, as GetText and IsActive would read them.
+class ScanFields {
+public:
+    explicit ScanFields(TCashBookFile& book)
+        : desk_(Field(book, "POKLA")),
+          number_(Field(book, "CD")),
+          kind_(Field(book, "KU")),
+          note_(book.FindField("POZNA")),
+          symbol_(book.FindField("VS")),
+          deleted_(book.FindField("VM")) {}
+    // Every field is there with a text form (else the book is read as before).
+    bool Usable() const { return desk_ && number_ && kind_ && (!deleted_ || TextOrBits(deleted_)); }
+    bool Active(std::span<const std::uint8_t> r) const {
+        if (!deleted_) return true;
+        if (deleted_->type == kRdaBits || deleted_->type == kRdaCodeListBits)
+            return RdaGetBits(r, deleted_->wordIndex, deleted_->format % 100, deleted_->length) ==
+                   0;
+        return TextToLong(StripChar('B', ' ', Text(r, deleted_))) == 0;
+    }
+    CashBookSummaryEntry Entry(std::span<const std::uint8_t> r) const {
+        CashBookSummaryEntry e;
+        e.desk = Int(r, desk_);
+        e.number = Int(r, number_);
+        if (Int(r, kind_) != 2 || !note_ || !symbol_) return e;
+        if (StripChar('B', ' ', Text(r, note_)) != kAutomatic) return e;
+        e.symbol = StripChar('B', ' ', Text(r, symbol_));
+        e.invoiceDocument = true;
+        return e;
+    }
+
+private:
+    static bool TextOrBits(const RdaFieldDef* f) {
+        return RdaTypeHasTextForm(f->type) || f->type == kRdaBits || f->type == kRdaCodeListBits;
+    }
+    static const RdaFieldDef* Field(TCashBookFile& book, std::string_view name) {
+        const RdaFieldDef* f = book.FindField(name);
+        return f && RdaTypeHasTextForm(f->type) ? f : nullptr;
+    }
+    static std::string Text(std::span<const std::uint8_t> r, const RdaFieldDef* f) {
+        if (!RdaTypeHasTextForm(f->type)) return {};
+        return RdaValueToText(r, f->type, f->wordIndex, f->format, f->width, f->length);
+    }
+    static std::int32_t Int(std::span<const std::uint8_t> r, const RdaFieldDef* f) {
+        return TextToInt(StripChar('B', ' ', Text(r, f)));
+    }
+    const RdaFieldDef *desk_, *number_, *kind_, *note_, *symbol_, *deleted_;
+};
+
 struct Summary {
     std::string folder;  // the financial directory of `path`
     std::string path;    // host path of the data file summed up
@@ -119,6 +170,10 @@ struct Summary {
             folder = FinancialDir();
             path = HostPath(folder + "POK.RDA");
         }
+        // A summary kept with this very stamp stays: waiting out the clock's
+        // tick could not show a change that left the stamp as it was. Only a
+        // stamp taken for a scan must be one that every later change leaves.
+        if (kept && ReadStamp(path, seen) && seen == stamp) return true;
         bool settled = SettledStamp(path, seen);
         if (!settled && !ReadStamp(path, seen)) {
             // The drives were mapped anew since (the file's host path moved).
@@ -133,10 +188,17 @@ struct Summary {
         if (!book.Present()) return false;
         book.Reset();
         if (!book.OK()) return false;
-        book.ReadEach(0, [&](std::int32_t) {
-            if (book.IsActive()) Take(book);
-            return true;
-        });
+        if (const ScanFields fields(book); fields.Usable()) {
+            book.ReadEachInPlace(0, [&](std::int32_t, std::span<const std::uint8_t> record) {
+                if (fields.Active(record)) Add(fields.Entry(record));
+                return true;
+            });
+        } else {
+            book.ReadEach(0, [&](std::int32_t) {
+                if (book.IsActive()) Take(book);
+                return true;
+            });
+        }
         book.ClearRecord();
         if (!book.OK()) return false;
         kept = settled;

@@ -4,6 +4,7 @@
 
 #include "accounting/books/cash_balance_journal.h"
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
@@ -60,7 +61,7 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     const std::string name = InputToKoi8(source.customerName.View());
     book.SetText("CD", IntToStrPlain(book.DocumentNumber));
     book.SetText("POKLA", IntToStrPlain(source.currencyOrDesk));
-    book.SetText("KODM", CashDesks ? CashDeskCurrency(source.currencyOrDesk) : std::string("0"));
+    book.SetText("KODM", CashDeskCurrencyOf(source.currencyOrDesk));
     book.SetText("DATUM", DateNumToShortText(source.issueDate));
     book.SetText("KU", IntToStrPlain(kind));
     book.SetText("POZNA", "automat. ze Kavlen");
@@ -97,7 +98,7 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
         return false;
     }
     const bool deskForeign =
-        TextToInt(StripChar('B', ' ', CashDeskCurrency(header.currencyOrDesk))) != 0;
+        TextToInt(StripChar('B', ' ', CashDeskCurrencyOf(header.currencyOrDesk))) != 0;
     const bool foreign = BusinessConfig.foreignCurrencyInvoices && InForeignCurrency(header.flags);
     if (foreign && !deskForeign) {
         ShowErrorBoxRaw("Fakturu číslo "_win.str() + IntToStrPlain(header.number) +
@@ -193,18 +194,30 @@ std::int32_t WriteCashDocumentOfInvoice(const InvoiceHeaderRecord& header, std::
         ShowErrorBoxRaw(guard.error());
         return 0;
     }
-    TCashBookFile book;
-    if (!book.Present()) {
+    // The run's tables while a run is open, else the tables opened for this document.
+    CashBookRun* run = CashBookRun::Current();
+    std::unique_ptr<TCashBookFile> ownBook;
+    TCashBookFile* kept = run ? run->Book() : nullptr;
+    if (!run) {
+        ownBook = std::make_unique<TCashBookFile>();
+        if (ownBook->Present()) kept = ownBook.get();
+    }
+    if (!kept) {
         ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
         return 0;
     }
-    std::unique_ptr<TCashBalanceFile> balance;
+    TCashBookFile& book = *kept;
+    book.DocumentNumber = 0;
+    std::unique_ptr<TCashBalanceFile> ownBalance;
+    TCashBalanceFile* balance = nullptr;
     if (raiseBalance) {
-        balance = std::make_unique<TCashBalanceFile>();
-        if (balance->Present())
-            CompleteBalanceChange(book, *balance);
-        else
-            balance.reset();
+        if (run) {
+            balance = run->Balance();
+        } else {
+            ownBalance = std::make_unique<TCashBalanceFile>();
+            if (ownBalance->Present()) balance = ownBalance.get();
+        }
+        if (balance) CompleteBalanceChange(book, *balance);
     }
     // A document written for the invoice by a run that stopped before the
     // invoice took its number: that number, not a second document.
@@ -212,7 +225,7 @@ std::int32_t WriteCashDocumentOfInvoice(const InvoiceHeaderRecord& header, std::
             book, header.currencyOrDesk, FullInvoiceNumberText(header.number).substr(0, 10));
         written > 0)
         return written;
-    if (!InvoiceToCashBook(book, balance.get(), header, number)) return 0;
+    if (!InvoiceToCashBook(book, balance, header, number)) return 0;
     return book.DocumentNumber;
 }
 

@@ -5,7 +5,6 @@
 #include "accounting/books/cash_book.h"
 #include "base/files/file_helpers.h"
 #include "base/files/program_values.h"
-#include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/zip_layer.h"
@@ -19,11 +18,16 @@
 
 namespace kavlen {
 
-AccountingArchiveCallTable AccountingArchiveCalls;
-
 namespace {
 
 const char* const kBatchFiles[] = {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"};
+
+// An archive's name as the ZIP layer takes it: without trailing blanks.
+std::string ZipName(std::string_view name) {
+    std::string trimmed(name);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    return trimmed;
+}
 
 }  // namespace
 
@@ -68,15 +72,6 @@ std::string NextBatchArchiveName(bool cancellation) {
     return base + "." + IntToStrZero(highest + 1, 3);
 }
 
-std::string PackBatchArchive(bool cancellation) {
-    const std::string name = NextBatchArchiveName(cancellation);
-    if (!AccountingArchiveCalls.runArchiveJob) return {};
-    if (!AccountingArchiveCalls.runArchiveJob(0x2000, "KOF.RDA,UCSPO.RDA,NAZVY11.RDA", name,
-                                              BatchFolder()))
-        return {};
-    return name;
-}
-
 std::string BatchZipName() {
     if (!GlobalSettings.newBatchFileNames) return "KAVLEN";
     return "KAVL" + WorkingPeriod.YearText2 + WorkingPeriod.MonthText + "." + SiteCode;
@@ -85,10 +80,8 @@ std::string BatchZipName() {
 bool WriteBatchToMedium(std::string_view targetPath) {
     std::string path(targetPath);
     while (!path.empty() && path.back() == '\\') path.pop_back();
-    const bool written =
-        AccountingArchiveCalls.runZipTool &&
-        AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + BatchZipName(),
-                                          "KOF.RDA UCSPO.RDA NAZVY11.RDA", BatchFolder());
+    const bool written = ZipAddFiles(ZipName(path + "\\" + BatchZipName()), BatchFolder(),
+                                     "KOF.RDA UCSPO.RDA NAZVY11.RDA", 0) == 0;
     EmptyBatchFolder();
     return written;
 }
@@ -98,26 +91,22 @@ void EmptyBatchFolder() {
     RemoveFolder(BatchFolder());
 }
 
-bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files) {
+BatchRestore RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files) {
     std::vector<ZipEntryInfo> entries;
-    if (!AccountingArchiveCalls.runZipTool || !ReadZipDirectory(archive, &entries)) {
-        ShowErrorBoxRaw("Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str());
-        return false;
-    }
+    if (!ReadZipDirectory(archive, &entries))
+        return {false, "Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str()};
     for (const ZipEntryInfo& entry : entries) {
         const std::string upper = UpperStr(entry.name);
         if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles),
-                         [&](const char* f) { return upper == f; })) {
-            ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) +
-                            " obsahuje cizí soubor "_win.str() + entry.name);
-            return false;
-        }
+                         [&](const char* f) { return upper == f; }))
+            return {false, "Dávka "_win.str() + std::string(archive) +
+                               " obsahuje cizí soubor "_win.str() + entry.name};
     }
     const std::string work = BatchFolder(), scratch = BatchFolder() + "\\RESTORE";
     ForceFileDir(scratch + "\\X");
     std::string list;
     for (const std::string& f : files) list += f + " ";
-    bool ok = AccountingArchiveCalls.runZipTool("PkUnzip.Exe", archive, list, scratch);
+    bool ok = ZipExtractFiles(ZipName(archive), scratch, list, 0) == 0;
     for (const std::string& f : files) {
         if (ok && FileFound(scratch + "\\" + f)) {
             DeleteFile(work + "\\" + f);
@@ -128,7 +117,7 @@ bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>&
         DeleteFile(scratch + "\\" + f);
     }
     RemoveFolder(scratch);
-    return ok;
+    return {ok, {}};
 }
 
 }  // namespace kavlen

@@ -11,12 +11,12 @@
 // resend and a listing of a batch's invoices hold BatchGuard (an
 // ExclusiveFile "WORK.LCK" of the data directory) for their whole work.
 //
-// The archiver and the ZIP tool are the period subsystem's, reached through
-// AccountingArchiveCalls, which start-up fills; archives get an explicit
-// entry list, and no program is started.
+// The batch is written to the medium and read back through the ZIP layer
+// (base/storage/zip_layer.h); the archive of sent batches is packed by the
+// hand-over window (windows/accounting/handover/kof_handover_run.cpp).
+// Archives get an explicit entry list, and no program is started.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,20 +24,6 @@
 #include "base/messages/exclusive_file.h"
 
 namespace kavlen {
-
-struct AccountingArchiveCallTable {
-    // The archiver's job: flags (operation in the low bits, 0x2000 a plain
-    // directory), comma-separated file list, target, source directory.
-    std::function<bool(std::uint16_t flags, std::string_view files, std::string_view target,
-                       std::string_view sourceDir)>
-        runArchiveJob;
-    // A tool name containing "PKZIP" adds the blank-separated files of the
-    // directory to the archive; any other extracts them into the directory.
-    std::function<bool(std::string_view tool, std::string_view archive, std::string_view files,
-                       std::string_view directory)>
-        runZipTool;
-};
-extern AccountingArchiveCallTable AccountingArchiveCalls;
 
 std::string BatchFolder();
 
@@ -57,8 +43,6 @@ void WriteBatchPartners(const std::vector<std::int32_t>& partners);
 // "<data directory>\EX<ddmmyy>.<nnn>" (EY for a cancellation), one above the
 // highest of that kind and day.
 std::string NextBatchArchiveName(bool cancellation);
-// Packs the batch folder into the next archive; its name, empty on failure.
-std::string PackBatchArchive(bool cancellation);
 // "KAVLEN" or "KAVL<yy><mm>.<site>".
 std::string BatchZipName();
 // Writes the batch to the medium and empties the batch folder.
@@ -66,8 +50,13 @@ bool WriteBatchToMedium(std::string_view targetPath);
 // Takes the named files (KOF.RDA, UCSPO.RDA, NAZVY11.RDA) of a batch archive
 // into the batch folder: the archive may hold those three and nothing else
 // (no other name, no folder part); they are extracted into a private folder
-// first and moved in from there. False after the message otherwise.
-bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files);
+// first and moved in from there. Not ok otherwise, with the refusal the
+// window shows (Windows-1250; empty when the ZIP layer has shown its own).
+struct BatchRestore {
+    bool ok = false;
+    std::string refusal;
+};
+BatchRestore RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files);
 // Deletes the batch folder's files and the folder.
 void EmptyBatchFolder();
 

@@ -91,8 +91,9 @@ void UpdatePackagingCards(TPackagingCardFile& file, int slot, std::uint64_t tag,
                           const std::vector<PackagingCardChange>& changes);
 
 // A posted (kOpNew, kOpReplace) or deleted (kOpCancel) line's packaging as
-// its posting's follow-up, as the stock documents ask for it
-// (DocumentLineCalls.planPackaging, stock/posting/document_lines.h): empty
+// its posting's follow-up, as the document line's posting and cancellation
+// ask for it (PostLineWithFollowUps, CancelLineWithFollowUps,
+// windows/stock/documents/line_posting_flow.h; PostListLine's callers): empty
 // when the line reaches no card (no packaging groups, no partner, no
 // packaging item).
 std::string PlanPackagingFollowUp(const DocumentRecord& oldLine, const DocumentRecord& newLine,

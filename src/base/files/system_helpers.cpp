@@ -15,8 +15,10 @@ std::string GetEnv(std::string_view name) {
 }
 
 void Delay(std::uint16_t milliseconds) {
-    std::uint32_t start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) SleepMs(1);
+    // One sleep for what is left, not one wake-up a millisecond.
+    const std::uint32_t start = GetTickCount();
+    for (std::uint32_t passed = 0; passed < milliseconds; passed = GetTickCount() - start)
+        SleepMs(milliseconds - passed);
 }
 
 void PlayBeep(std::uint32_t frequency, std::uint32_t duration) {

@@ -1069,6 +1069,10 @@ void TRdaFile::LockUpdate() {
     if (mode_ == 'U' && OK() && file_.IsOpen()) ScanEndRecord(false);
 }
 
+bool TRdaFile::StillAtPath() const {
+    return file_.IsOpen() && HandleStillAtPath(file_.handle) && (!index_ || index_->StillAtPath());
+}
+
 std::int64_t TRdaFile::DataSize() const {
     std::int64_t size = 0;
     if (file_.IsOpen()) file_.handle.Size(&size);

@@ -178,6 +178,9 @@ public:
     // it; UnlockUpdate releases it unused.
     void LockUpdate();
     void UnlockUpdate() { UnlockEndRegion(); }
+    // The data file is open and still the file its name names (not replaced or
+    // deleted since it was opened), and so is an index file kept open.
+    bool StillAtPath() const;
     // The data file's size in bytes (0 when it is not open); every append grows it.
     std::int64_t DataSize() const;
     std::int32_t SortedCount() const { return recordCount_ - appendCounter_; }

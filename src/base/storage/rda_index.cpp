@@ -16,6 +16,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "platform/file_identity.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -200,7 +201,7 @@ bool TRdaIndex::SelectDefinition(int n) {
 bool TRdaIndex::ReadHead(const RdaIndexDefinition& def, std::vector<std::uint8_t>& head) {
     head.assign(kRdaHeadSize, 0);
     std::size_t done = 0;
-    int rc = file_.handle.Read(def.headOffset, head.data(), head.size(), &done);
+    int rc = ReadAt(def.headOffset, head.data(), head.size(), &done);
     if (rc == 0 && done != head.size()) rc = kErrorDiskRead;
     if (rc != 0) {
         IoError(rc);
@@ -291,6 +292,7 @@ void TRdaIndex::OpenIndex(int access) {
 
 void TRdaIndex::CloseIndex() {
     Clear();
+    keepOpen_ = false;
     CloseFileHandle();
 }
 
@@ -308,8 +310,7 @@ bool TRdaIndex::ReadEntry(const RdaIndexDefinition& def, std::int64_t offset,
     int rc = 0;
     if (offset < def.firstEntry || offset + def.entryLength > fileSize_)
         rc = kErrorDiskRead;
-    else if ((rc = file_.handle.Read(offset, bytes.data(), bytes.size(), &done)) == 0 &&
-             done != bytes.size())
+    else if ((rc = ReadAt(offset, bytes.data(), bytes.size(), &done)) == 0 && done != bytes.size())
         rc = kErrorDiskRead;
     if (rc != 0) {
         IoError(rc);
@@ -339,14 +340,16 @@ bool TRdaIndex::ReadBytes(std::int64_t offset, std::vector<std::uint8_t>& bytes)
 
 bool TRdaIndex::WriteEntry(const RdaIndexDefinition& def, std::int64_t offset,
                            const std::vector<std::uint8_t>* key, const RdaEntryTrailer& trailer) {
-    std::uint8_t t[kTrailerSize];
+    // The key and its trailer in one write; the trailer alone where the key stays.
+    std::vector<std::uint8_t> bytes(key ? def.KeyLength() : 0);
+    if (key) std::copy_n(key->begin(), def.KeyLength(), bytes.begin());
+    const std::int64_t at = offset + static_cast<std::int64_t>(key ? 0 : def.KeyLength());
+    bytes.resize(bytes.size() + kTrailerSize);
+    std::uint8_t* t = bytes.data() + bytes.size() - kTrailerSize;
     Put32(t, trailer.prev);
     Put32(t + 4, trailer.next);
     Put32(t + 8, trailer.recPlus1);
-    int rc = 0;
-    if (key) rc = file_.handle.Write(offset, key->data(), def.KeyLength());
-    if (rc == 0)
-        rc = file_.handle.Write(offset + static_cast<std::int64_t>(def.KeyLength()), t, sizeof t);
+    int rc = WriteAt(at, bytes.data(), bytes.size());
     if (rc != 0) {
         IoError(rc);
         return false;
@@ -642,9 +645,80 @@ bool TRdaIndex::RemoveKey(const RdaIndexDefinition& def, std::span<const std::ui
     return true;
 }
 
+void TRdaIndex::KeepOpen() {
+    keepOpen_ = EnsureOpen();
+}
+
+bool TRdaIndex::StillAtPath() const {
+    return !keepOpen_ || HandleStillAtPath(file_.handle);
+}
+
+namespace {
+constexpr std::int64_t kPageSize = 8192;
+}  // namespace
+
+int TRdaIndex::ReadAt(std::int64_t offset, void* into, std::size_t count, std::size_t* done) {
+    if (!writing_) return file_.handle.Read(offset, into, count, done);
+    *done = 0;
+    auto* out = static_cast<std::uint8_t*>(into);
+    while (*done < count) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(*done);
+        const std::int64_t page = at / kPageSize;
+        auto it = pages_.find(page);
+        if (it == pages_.end()) {
+            // A buffer of an earlier write again: no memory handed back and asked for anew.
+            std::vector<std::uint8_t> bytes;
+            if (!spare_.empty()) {
+                bytes = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            bytes.resize(kPageSize);
+            std::size_t got = 0;
+            if (int rc =
+                    file_.handle.ReadHolding(page * kPageSize, bytes.data(), bytes.size(), &got))
+                return rc;
+            bytes.resize(got);
+            it = pages_.emplace(page, std::move(bytes)).first;
+        }
+        const auto within = static_cast<std::size_t>(at - page * kPageSize);
+        if (within >= it->second.size()) break;  // the end of the file
+        const std::size_t n = std::min(count - *done, it->second.size() - within);
+        std::copy_n(it->second.begin() + static_cast<std::ptrdiff_t>(within), n, out + *done);
+        *done += n;
+    }
+    return kNoError;
+}
+
+int TRdaIndex::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
+    if (!writing_) return file_.handle.Write(offset, data, count);
+    // The pages the write touches are read again when asked for.
+    for (std::int64_t page = offset / kPageSize;
+         page <= (offset + static_cast<std::int64_t>(count) - 1) / kPageSize; ++page)
+        if (auto it = pages_.find(page); it != pages_.end()) {
+            spare_.push_back(std::move(it->second));
+            pages_.erase(it);
+        }
+    return file_.handle.WriteHolding(offset, data, count);
+}
+
 void TRdaIndex::UpdateKeys(std::span<const std::uint8_t> record, const std::uint8_t* previous,
                            std::int32_t recNo) {
+    const bool wasOpen = file_.IsOpen();
     if (!EnsureOpen()) return;
+    // A handle kept open since the last write sees entries appended since.
+    if (wasOpen && file_.handle.Size(&fileSize_) != 0) fileSize_ = 0;
+    // The table's writer holds its update lock (or has the table to itself)
+    // while it writes the keys: no other writer is inside the index file.
+    writing_ = true;
+    struct Written {
+        TRdaIndex& index;
+        ~Written() {
+            index.writing_ = false;
+            for (auto& [page, bytes] : index.pages_) index.spare_.push_back(std::move(bytes));
+            index.pages_.clear();
+            if (!index.keepOpen_) index.CloseFileHandle();
+        }
+    } written{*this};
     std::span<const std::uint8_t> old;
     if (previous) old = std::span<const std::uint8_t>(previous, record.size());
     for (const RdaIndexDefinition& def : definitions_) {
@@ -656,22 +730,21 @@ void TRdaIndex::UpdateKeys(std::span<const std::uint8_t> record, const std::uint
     }
     if (SelectDefinition(selected_)) {
         Put32(head_.data() + 50, Le32(head_.data() + 50) + 1);
-        int rc = file_.handle.Write(current_->headOffset, head_.data(), head_.size());
+        int rc = WriteAt(current_->headOffset, head_.data(), head_.size());
         if (rc != 0) IoError(rc);
     }
     if (!previous) {
         std::uint8_t counter[4];
         std::size_t done = 0;
-        int rc = file_.handle.Read(4, counter, 4, &done);
+        int rc = ReadAt(4, counter, 4, &done);
         if (rc == 0 && done != 4) rc = kErrorDiskRead;
         if (rc == 0) {
             changeCounter_ = Le32(counter) + 1;
             Put32(counter, changeCounter_);
-            rc = file_.handle.Write(4, counter, 4);
+            rc = WriteAt(4, counter, 4);
         }
         if (rc != 0) IoError(rc);
     }
-    CloseFileHandle();
 }
 
 void TRdaIndex::DeleteKeys(std::span<const std::uint8_t>, std::int32_t) {}

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,13 @@ public:
     bool SelectIndex(int n);
     void OpenIndex(int access);
     void CloseIndex();
+    // Keeps the index file open from one write of the table to the next (a
+    // run of writes), instead of opening it for each; its size is asked again
+    // at each write, as others append entries meanwhile.
+    void KeepOpen();
+    // True unless the index file is kept open and another file has taken its
+    // name since (the accounting system's reindexing writes a new one).
+    bool StillAtPath() const;
     bool AtEnd() const { return walkNext_ == -2; }
     // The record number of the entry the walk points at (-1 deleted); the walk moves on.
     std::int32_t NextRecNo();
@@ -124,6 +132,11 @@ protected:
     void IoError(int code);
     // The descriptor of the open index file (-1 when it is closed).
     int Descriptor() const { return file_.handle.Descriptor(); }
+    // Reads `count` bytes at `offset` of the index file; within a write of the
+    // table (see UpdateKeys) without asking for others' locks, through the
+    // pages already read by that write.
+    int ReadAt(std::int64_t offset, void* into, std::size_t count, std::size_t* done);
+    int WriteAt(std::int64_t offset, const void* data, std::size_t count);
 
     const RdaIndexDefinition* current_ = nullptr;
     std::int64_t fileSize_ = 0;
@@ -157,6 +170,13 @@ private:
                     const std::vector<std::uint8_t>* key, const RdaEntryTrailer& trailer);
 
     FileVar file_;
+    bool keepOpen_ = false;
+    // Inside UpdateKeys: the writer holds the table's update lock, under which
+    // no other writer touches the index file, and the pages it read so far
+    // (by page number) answer its later reads.
+    bool writing_ = false;
+    std::map<std::int64_t, std::vector<std::uint8_t>> pages_;
+    std::vector<std::vector<std::uint8_t>> spare_;  // page buffers to use again
     std::string indexFileName_;
     std::uint16_t selected_ = 0;
     std::vector<RdaIndexDefinition> definitions_;

@@ -14,7 +14,6 @@
 namespace kavlen {
 
 TVykonSklPol* VykonSklPol = nullptr;
-PerformanceLinkCallTable PerformanceLinkCalls;
 
 namespace {
 
@@ -107,22 +106,8 @@ bool SavePerformanceLinks(const TVykonSklPol& list) {
     return SaveCodeListFile(PerformanceLinkFileName(), list.FileText());
 }
 
-std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
-    if (VykonSklPol == nullptr || VykonSklPol->Count() == 0) return nullptr;
-    auto list = std::make_unique<TLookupColl>(50, 2, 15);
-    list->SetText(kLookupCaptionText, "Skladová položka"_kam);
-    list->SetText(kLookupNotFoundText, "Vyberte položku <F4>"_kam);
-    for (std::int32_t i = 0; i < VykonSklPol->Count(); ++i) {
-        const std::string& link = VykonSklPol->Line(i);
-        if (performance != 0 && TextToLong(link.substr(0, 3)) != performance) continue;
-        const std::string item = link.size() >= 20 ? link.substr(5, 15) : ItemTextOf(link);
-        const std::string name = PerformanceLinkCalls.itemCardName
-                                     ? PerformanceLinkCalls.itemCardName(item)
-                                     : std::string();
-        list->Insert(new std::string((" " + item + " " + name).substr(0, 47)));
-    }
-    if (list->Count() == 0) return nullptr;
-    return list;
+std::string PerformanceLinkItem(std::string_view link) {
+    return link.size() >= 20 ? std::string(link.substr(5, 15)) : ItemTextOf(link);
 }
 
 TLookupVyk::TLookupVyk() : TLookupColl(30, 2, 3) {

@@ -10,7 +10,6 @@
 // it when it closes only when the list changed, so that a station that only
 // looked never overwrites another station's links.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,17 +45,10 @@ void LoadPerformanceLinks();
 void FreePerformanceLinks();
 bool SavePerformanceLinks(const TVykonSklPol& list);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct PerformanceLinkCallTable {
-    // The stock card's name of an item text in the open card file; the stock
-    // cards install it. Unset, the name is blank.
-    std::function<std::string(std::string_view itemText)> itemCardName;
-};
-extern PerformanceLinkCallTable PerformanceLinkCalls;
-
-// The linked items of a performance (0: of every performance) as a pick list;
-// none when the list is empty or nothing is linked.
-std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance);
+// The item text of a link line (the 15 characters after the performance).
+// The linked items of a performance as a pick list are the stock cards'
+// (stock/cards/card_lookups.h, PerformanceItemsLookup).
+std::string PerformanceLinkItem(std::string_view link);
 
 // The performances of NAZVY19 (live records).
 class TLookupVyk : public TLookupColl {

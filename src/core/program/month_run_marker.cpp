@@ -42,6 +42,8 @@ bool RestoreUnfinishedMonthRun(std::string_view monthText, std::string_view yy) 
 }
 
 bool RestoreUnfinishedMonthRuns(int lastMonth, std::string_view yy) {
+    // No year's folder (whatever the case of its name), no marker in it.
+    if (!FoundHostPath(YearDataDir(yy))) return true;
     bool ok = true;
     for (int month = 1; month <= std::min(lastMonth, 12); ++month)
         ok = RestoreUnfinishedMonthRun(IntToStrZero(month, 2), yy) && ok;

@@ -29,7 +29,6 @@
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_items.h"
-#include "sales/invoices/invoice_month_work.h"
 #include "sales/invoices/sales_test_support.h"
 #include "shell/shell_test_fixture.h"
 #include "stock/documents/document_registry.h"
@@ -37,6 +36,7 @@
 #include "testing/crash_walk.h"
 #include "windows/accounting/books/accounting_test_support.h"
 #include "windows/accounting/handover/kof_handover_run.h"
+#include "windows/sales/invoices/invoice_month_work.h"
 
 namespace kavlen {
 namespace {
@@ -71,10 +71,10 @@ KAVLEN_TEST_CHILD(HandOverStopped) {
 }
 
 // The invoice window's cash transfer (176) of the month, the question
-// answered Yes, with the fault armed at write `nth`.
+// answered Yes for each of the two invoices, with the fault armed at write `nth`.
 std::vector<std::string> TransferCashMonth() {
     MessageBoxScript script;
-    script.Answer(kResultYes);
+    script.Answer(kResultYes).Answer(kResultYes);
     OpenDocumentFile("03");
     CreateInvoiceList("03");
     TransferCashInvoices();
@@ -354,7 +354,9 @@ TEST_F(KofHandOverCrashTest, AStationKilledAtAnyWriteLeavesTheRestForTheNextRunO
     Restore();
 }
 
-// One cash invoice of 80.00 at desk 1 and the cash book with its balance table.
+// Two cash invoices of 80.00 at desk 1 and the cash book with its balance
+// table: the transfer writes the second document through the tables it holds
+// open since the first.
 class CashDocumentCrashTest : public KofStationsTest {
 protected:
     void SetUp() override {
@@ -363,7 +365,8 @@ protected:
         UseCashStation();
         OpenDocumentFile("03");
         CreateInvoiceList("03");
-        invoice_ = InvoiceOverNewDocument(101, {{40.0, 2}}, 1);
+        invoices_ = {InvoiceOverNewDocument(101, {{40.0, 2}}, 1),
+                     InvoiceOverNewDocument(102, {{40.0, 2}}, 1)};
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
         Snapshot();
@@ -373,11 +376,11 @@ protected:
         FreeCashDesks();
         KofStationsTest::TearDown();
     }
-    std::int32_t Mark() const {
+    std::int32_t Mark(std::int32_t invoice) const {
         OpenDocumentFile("03");
         CreateInvoiceList("03");
         InvoiceHeaderRecord h{};
-        h.number = invoice_;
+        h.number = invoice;
         InvoiceList->ReadByNumber(h);
         OpenInvoiceItems(h);
         const std::int32_t mark = CashBookMark(*CurrentItems);
@@ -386,18 +389,24 @@ protected:
         CloseMonthDocumentFile();
         return mark;
     }
-    std::int32_t invoice_ = 0;
+    // The invoices' cash-document numbers.
+    std::set<std::int32_t> Marks() const {
+        std::set<std::int32_t> marks;
+        for (std::int32_t invoice : invoices_) marks.insert(Mark(invoice));
+        return marks;
+    }
+    std::vector<std::int32_t> invoices_;
 };
 
 TEST_F(CashDocumentCrashTest,
-       AStationKilledAtAnyWriteOfACashDocumentLeavesOneDocumentAndItsBalance) {
+       AStationKilledAtAnyWriteOfItsCashDocumentsLeavesOneDocumentEachAndTheirBalance) {
     std::int64_t writes = 0;
     {
         testing::ChildProcess counting("CashTransferStopped", {"count", "0"});
         writes = std::stoll(counting.ReadLine());
         ASSERT_EQ(counting.Wait(), 0);
     }
-    ASSERT_EQ(Mark(), 1);
+    ASSERT_EQ(Marks(), (std::set<std::int32_t>{1, 2}));
     ASSERT_GT(writes, 2);
     for (std::int64_t n = 1; n <= writes; ++n) {
         SCOPED_TRACE("killed at write " + std::to_string(n));
@@ -411,12 +420,14 @@ TEST_F(CashDocumentCrashTest,
         ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
         TransferCashMonth();
         const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
-        ASSERT_EQ(pok.size(), 1u) << "one cash document";
+        ASSERT_EQ(pok.size(), 2u) << "one cash document each";
         const auto pokc =
             ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
         ASSERT_EQ(pokc.size(), 1u);
-        EXPECT_EQ(Trim(pokc[0].at("VAL")), "80.00") << "the balance raised once";
-        EXPECT_EQ(Mark(), std::stoi(Trim(pok[0].at("CD")))) << "the invoice carries its number";
+        EXPECT_EQ(Trim(pokc[0].at("VAL")), "160.00") << "the balance raised once each";
+        EXPECT_EQ(Marks(), (std::set<std::int32_t>{std::stoi(Trim(pok[0].at("CD"))),
+                                                   std::stoi(Trim(pok[1].at("CD")))}))
+            << "each invoice carries its number";
         if (HasFailure()) break;
     }
     Restore();

@@ -55,7 +55,6 @@ protected:
     void TearDown() override {
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
-        DocumentsChanged = false;  // the month's documents need no backup in the next test
         MainWindowFirmTest::TearDown();
     }
 };

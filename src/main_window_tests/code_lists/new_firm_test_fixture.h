@@ -49,7 +49,6 @@
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
@@ -66,6 +65,7 @@
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_line_list.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 

@@ -13,7 +13,6 @@
 #include "platform/file_variable.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
-#include "sales/invoices/invoice_month_work.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/child_process.h"
@@ -21,6 +20,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/month_choice.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
 #include "windows/sales/invoice_reports/cash_recap_report.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/sales/invoice_reports/issued_invoice_book.h"
@@ -233,8 +233,6 @@ TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParamet
 class InvoiceMonthCommandsTest : public InvoiceReportEntriesTest {
 protected:
     void TearDown() override {
-        InvoiceMonthWorkCalls.writeInvoiceCashEntry = nullptr;
-        InvoiceMonthWorkCalls.cashBookNextNumber = [](int) { return 0; };
         BusinessConfig = BusinessSettings{};
         InvoiceReportEntriesTest::TearDown();
     }
@@ -243,10 +241,11 @@ protected:
         CreateStockCardFile("01/001", WorkingPeriod.MonthText,
                             WorkingPeriod.YearText2);  // the agenda opens them
         const DateNum d = EncodeDateNum(5, 3, 2026);
-        testing::WriteInvoices(letter, "03",
-                               {{.number = 1, .issue = d, .form = 1, .items = {{1001, 100}}},
-                                {.number = 2, .issue = d, .items = {{1001, 200}}},
-                                {.number = 3, .issue = d, .items = {{1001, 300}}}});
+        testing::WriteInvoices(
+            letter, "03",
+            {{.number = 1, .issue = d, .form = 1, .desk = 1, .items = {{1001, 100}}},
+             {.number = 2, .issue = d, .items = {{1001, 200}}},
+             {.number = 3, .issue = d, .items = {{1001, 300}}}});
         // The agenda opens the month's stock cards of the warehouse.
         CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
@@ -304,20 +303,22 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
     DocumentRecord item = Item(own, 1);
     item.salePrice = 201.0;  // invoice 2's item, so that its total changes
     PutItem(own, 1, item);
-    InvoiceMonthWorkCalls.cashBookNextNumber = [](int) { return 77; };
-    std::vector<std::int32_t> written;
-    InvoiceMonthWorkCalls.writeInvoiceCashEntry = [&](const InvoiceHeaderRecord& h,
-                                                      std::int32_t n) {
-        written.push_back(testing::V(h.number));
-        return n;
-    };
+    // The accounting system's cash book: desk 1 has got to document 76.
+    accounting_test::WriteAccountingTables();
+    accounting_test::WriteCashDesks();
+    accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                               {{{"CD", "76"}, {"POKLA", "1"}, {"DATUM", "01.03.26"}}});
     MessageBoxScript script;
     script.Answer(kResultYes);
     RunInAgenda(window, {494, 176});
     EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 1).total), 243.0)
         << "494 recalculated invoice 2";
     EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 0).total), 121.0);
-    EXPECT_EQ(written, std::vector<std::int32_t>{1}) << "176: the cash invoice alone";
+    const auto pok = accounting_test::ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK",
+                                                accounting_test::PokColumns());
+    ASSERT_EQ(pok.size(), 2u) << "176: the cash invoice alone";
+    EXPECT_EQ(accounting_test::Trim(pok[1].at("CD")), "77");
+    EXPECT_EQ(accounting_test::Trim(pok[1].at("VS")), FullInvoiceNumberText(1).substr(0, 10));
     EXPECT_EQ(testing::V(Item(own, 0).accountMd2), 77);
 }
 

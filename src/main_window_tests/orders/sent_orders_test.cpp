@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "base/messages/message_box_script.h"
+#include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
@@ -143,6 +144,9 @@ protected:
         FreeYearList();
         CloseSemaphoreFile();
         StationParFile.reset();
+        // The real progress window the reorganisation's test installs.
+        ProgressWindowCalls = {};
+        StatusHintCalls.processMessages = nullptr;
         ConfigTest::TearDown();
     }
     THlavni& Start() {

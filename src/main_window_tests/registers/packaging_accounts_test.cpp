@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "agendas/packaging/goods_packaging.h"
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_excluded.h"
 #include "base/messages/message_box_script.h"
@@ -25,7 +26,6 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_test_support.h"
-#include "stock/posting/document_lines.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -225,16 +225,14 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     EXPECT_EQ(std::string(file.Record.key.View()), "01001" + ItemKeyText(Stored("12345")));
     EXPECT_EQ(file.Record.packaging.Str(), Stored("500"));
     EXPECT_DOUBLE_EQ(file.Record.contents.ToDouble(), 20);
-    // What the document lines ask when a sales line of the goods is added
-    // (the slot the start-up installed); an entry whose active mark is off
-    // is not used.
+    // What the document lines ask when a sales line of the goods is added;
+    // an entry whose active mark is off is not used.
     DocumentRecord sale{};
     sale.warehouse = 1001;
     sale.item.Assign(Stored("12345"), true);
     std::string packaging;
     double perPackage = 0;
-    ASSERT_TRUE(DocumentLineCalls.goodsInPackaging);
-    EXPECT_TRUE(DocumentLineCalls.goodsInPackaging(sale, packaging, perPackage));
+    EXPECT_TRUE(GoodsInPackagingOfLine(sale, packaging, perPackage));
     EXPECT_EQ(packaging, Stored("500"));
     EXPECT_DOUBLE_EQ(perPackage, 20);
     file.Record.active = 0;
@@ -242,7 +240,7 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     file.Store(&file.Record, true);
     file.UnlockWhole();
     file.CloseIS();
-    EXPECT_FALSE(DocumentLineCalls.goodsInPackaging(sale, packaging, perPackage));
+    EXPECT_FALSE(GoodsInPackagingOfLine(sale, packaging, perPackage));
 }
 
 TEST_F(PackagingEntriesTest, RecalculationAndTheAccountReportThroughTheMenu) {

@@ -31,7 +31,6 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
-#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
@@ -40,6 +39,7 @@
 #include "windows/agendas/packaging/packaging_goods.h"
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_line_list.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codelists/own_lists/countries_of_origin.h"
-
 #include <map>
 
 #include <signal.h>
@@ -1098,9 +1096,6 @@ TEST_F(DocumentAgendaTest, CtrlF9RecapitulatesAReceivedInvoiceOnly) {
     });
     OpenSecondWarehouse(window);
     GlobalSettings.intrastatRecords = false;
-    // The recapitulation loaded this firm's countries of origin; the next
-    // test's firm has its own.
-    FreeCountriesOfOrigin();
     EXPECT_TRUE(caption.startsWith(QString::fromUtf8("Příjemka číslo "))) << caption.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("CELKEM"))) << lines.toStdString();
     ASSERT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "accounting/statutory/excise_items.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -29,6 +28,8 @@
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
+#include "stock/cards/excise_item_list.h"
+#include "stock/cards/excise_items.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
@@ -36,7 +37,6 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/accounting/statutory/excise_items_window.h"
 #include "windows/stock/documents/document_line_dialog.h"
 #include "windows/stock/documents/document_list_window.h"

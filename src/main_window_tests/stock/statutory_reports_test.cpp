@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/intrastat_file.h"
+#include "stock/cards/excise_items.h"
+#include "stock/cards/excise_items_test_support.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/oro_notification.h"
 
@@ -46,6 +47,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/program_services.h"
+#include "stock/cards/excise_item_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
@@ -53,7 +55,6 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/codelists/exchange_rate_sheet.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
@@ -488,18 +489,8 @@ TEST_F(StatutoryEntriesTest, TheCardListMarksTheExciseItemsOfItsWarehouse) {
     CreateDocumentFile();
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     testing::WriteWarehouseCards("01/001", {{"100", "Nafta"}, {"200", "Sroub"}});
-    {
-        TExciseItemFile file;
-        ExciseItemRecord r{};
-        r.key.Assign(ExciseItemKey(1001, TextToItemKey("100", ItemKeyType())));
-        r.warehouse = 1001;
-        r.type = 9;
-        r.volume = 1.0;
-        r.flags = 1;
-        file.LockWhole();
-        file.InsertOrUpdate(&r);
-        file.UnlockWhole();
-    }
+    testing::StoreExciseItem(1001, TextToItemKey("100", ItemKeyType()),
+                             testing::ExciseItem(9, 1.0));
     std::vector<std::string> lines;
     bool openWhileShown = false;
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {

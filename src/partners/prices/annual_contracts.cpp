@@ -4,28 +4,6 @@
 
 namespace kavlen {
 
-AnnualContractCallTable AnnualContractCalls;
-
-CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey) {
-    return AnnualContractCalls.customerPriceCard
-               ? AnnualContractCalls.customerPriceCard(warehouse, itemKey)
-               : CustomerPriceCard{};
-}
-
-double ContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract) {
-    return ContractRemainings(partner, {contract}).front();
-}
-
-std::vector<double> ContractRemainings(std::int32_t partner,
-                                       const std::vector<CustomerPriceRecord>& contracts) {
-    if (AnnualContractCalls.contractRemainings)
-        return AnnualContractCalls.contractRemainings(partner, contracts);
-    std::vector<double> contracted;
-    for (const CustomerPriceRecord& contract : contracts)
-        contracted.push_back(contract.contracted.ToDouble());
-    return contracted;
-}
-
 std::string ContractDateError(int field, DateNum start, DateNum end, int workingYear) {
     if (field == 3) {
         if (start == 0) return "Datum nutno vyplnit"_kam;

@@ -16,13 +16,21 @@ std::string CardFileNameOf(std::string_view warehouse, int month, int year2) {
     return StockCardFileName(warehouse, IntToStrZero(month, 2), IntToStrZero(year2, 2));
 }
 
-namespace {
-
-std::string SortKey(const StockCardRecord& card, int keyType) {
+std::string CardOrderKey(const StockCardRecord& card, int keyType) {
     return keyType == 3 ? UnpackRadix40(card.item.View()) : card.item.Str();
 }
 
-}  // namespace
+bool CardKeyFollows(std::string& previous, const StockCardRecord& card, int keyType) {
+    if (keyType != 3) {
+        if (!(std::string_view(previous) < card.item.View())) return false;
+        previous.assign(card.item.View());
+        return true;
+    }
+    std::string key = CardOrderKey(card, keyType);
+    if (!(previous < key)) return false;
+    previous.swap(key);
+    return true;
+}
 
 void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
     // Cards read from a card file come in key order already; a plain key is
@@ -34,7 +42,8 @@ void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
         return;
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(cards.size());
-    for (std::size_t i = 0; i < cards.size(); ++i) keys.emplace_back(SortKey(cards[i], keyType), i);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        keys.emplace_back(CardOrderKey(cards[i], keyType), i);
     const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (std::is_sorted(keys.begin(), keys.end(), byKey)) return;
     std::stable_sort(keys.begin(), keys.end(), byKey);

@@ -55,5 +55,11 @@ std::string CardFileNameOf(std::string_view warehouse, int month, int year2);
 void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType);
 // The same key under the card file's order.
 bool SameCardKey(const StockCardRecord& a, const StockCardRecord& b);
+// The card's key as the card file orders it: its stored text, or for key
+// type 3 the text of its radix form.
+std::string CardOrderKey(const StockCardRecord& card, int keyType);
+// Whether the card's key stands above `previous` (a CardOrderKey) in that
+// order; if so `previous` becomes the card's key.
+bool CardKeyFollows(std::string& previous, const StockCardRecord& card, int keyType);
 
 }  // namespace kavlen

@@ -155,67 +155,120 @@ bool TReorgSkladu::Init(int choice, std::string_view warehouse, int newMonth, in
     return Ok;
 }
 
-std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
-    std::vector<StockCardRecord> cards;
+void TReorgSkladu::ReadOldCards(bool& inKeyOrder, const TakeCarried& take) {
+    inKeyOrder = true;
     TStockCardFile old;
     if (!old.Init(Warehouse, IntToStrZero(OldMonth, 2), IntToStrZero(OldYear, 2))) {
         Ok = false;
-        return cards;
+        return;
     }
     const std::string title =
         SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
     OpenProgressWindow(title, 0, old.TotalRecords());
-    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
     if (!old.First()) {
-        // The cards are read in runs into a buffer that stays in the cache
-        // and join the list a run at a time.
+        // The cards are read in runs into a buffer that stays in the cache;
+        // each card of a run is selected and carried there, and the carried
+        // ones are handed on together.
         constexpr std::int32_t kRun = 256;
         std::vector<StockCardRecord> run(kRun);
+        std::string lastKey;  // of the card carried last, in the new file's order
+        bool first = true;
         std::int32_t n = 0;
         while (!old.Eof() && old.OK()) {
             const std::int32_t got = old.ReadSERun(run.data(), kRun, sizeof(StockCardRecord));
             n += got;
             SetProgressWindowPos(n);
-            cards.insert(cards.end(), run.begin(), run.begin() + got);
+            std::size_t kept = 0;
+            for (std::int32_t i = 0; i < got; ++i) {
+                StockCardRecord& card = run[static_cast<std::size_t>(i)];
+                if (!SelectCardForNewPeriod(*this, card)) continue;
+                if (first)
+                    lastKey = CardOrderKey(card, NewKeyType);
+                else if (inKeyOrder)
+                    inKeyOrder = CardKeyFollows(lastKey, card, NewKeyType);
+                first = false;
+                if (kept != static_cast<std::size_t>(i)) run[kept] = card;
+                ++kept;
+            }
+            if (!take(std::span(run.data(), kept), old.TotalRecords())) break;
             if (got < kRun && !old.Eof()) break;
         }
     }
     CloseProgressWindow();
     Ok = Ok && old.OK();
     old.Done();
-    return cards;
 }
 
 std::vector<StockCardRecord> TReorgSkladu::CarriedCards() {
-    std::vector<StockCardRecord> cards = ReadOldCards();
-    cards.erase(std::remove_if(
-                    cards.begin(), cards.end(),
-                    [this](StockCardRecord& card) { return !SelectCardForNewPeriod(*this, card); }),
-                cards.end());
+    bool inKeyOrder = true;
+    std::vector<StockCardRecord> cards;
+    ReadOldCards(inKeyOrder,
+                 [&cards](std::span<const StockCardRecord> carried, std::int32_t total) {
+                     if (cards.empty())
+                         cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(total, 0)));
+                     cards.insert(cards.end(), carried.begin(), carried.end());
+                     return true;
+                 });
+    // Cards that came each under a key above the one before need neither the
+    // sort nor the merge of equal keys.
+    if (inKeyOrder) return cards;
     return MergeCarriedCards(std::move(cards), NewKeyType);
 }
 
+namespace {
+
+// The carried cards given their limits and written, a run at a time.
+void WriteCarriedCards(TPassingCardFile& out, std::span<StockCardRecord> cards,
+                       const TCardLimitsTable& limits, std::string_view warehouse,
+                       bool& negativeFound) {
+    for (StockCardRecord& card : cards) {
+        if (HasNegativeBalance(card, warehouse)) negativeFound = true;
+        limits.Apply(card);
+    }
+    out.Append(cards.data(), cards.size());
+}
+
+}  // namespace
+
 bool TReorgSkladu::CarryCards(bool& negativeFound) {
-    if (!Ok) return false;
-    std::vector<StockCardRecord> cards = CarriedCards();
     if (!Ok) return false;
     TCardLimitsTable limits;
     limits.Load(Warehouse);
+    // The cards go from the old file to the new one a run at a time, while
+    // they come in key order; the new file is renamed over the month's only
+    // when it is complete.
+    {
+        TPassingCardFile out;
+        if (!out.Begin(Warehouse, NewMonth, NewYear)) {
+            Ok = false;
+            return false;
+        }
+        bool inKeyOrder = true, negative = false;
+        ReadOldCards(inKeyOrder, [&](std::span<StockCardRecord> carried, std::int32_t) {
+            if (!inKeyOrder) return false;
+            WriteCarriedCards(out, carried, limits, Warehouse, negative);
+            return out.Ok();
+        });
+        if (!Ok) return false;  // the passing file is dropped
+        if (inKeyOrder) {
+            if (negative) negativeFound = true;
+            Ok = out.Commit();
+            return Ok;
+        }
+    }
+    // Cards out of key order or under one key twice: all of them are sorted
+    // and merged before the new file is written.
+    std::vector<StockCardRecord> cards = CarriedCards();
+    if (!Ok) return false;
     TPassingCardFile out;
     if (!out.Begin(Warehouse, NewMonth, NewYear)) {
         Ok = false;
         return false;
     }
-    // A run of cards is written while it is still in the cache.
     constexpr std::size_t kRun = 256;
-    for (std::size_t at = 0; at < cards.size(); at += kRun) {
-        const std::size_t count = std::min(kRun, cards.size() - at);
-        for (std::size_t i = at; i < at + count; ++i) {
-            if (HasNegativeBalance(cards[i], Warehouse)) negativeFound = true;
-            limits.Apply(cards[i]);
-        }
-        out.Append(cards.data() + at, count);
-    }
+    for (std::size_t at = 0; at < cards.size(); at += kRun)
+        WriteCarriedCards(out, std::span(cards).subspan(at, std::min(kRun, cards.size() - at)),
+                          limits, Warehouse, negativeFound);
     Ok = out.Commit();
     return Ok;
 }

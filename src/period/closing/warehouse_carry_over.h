@@ -13,7 +13,10 @@
 // a run that fails or dies leaves the new month's card file as it was.
 // January is built from month 13 when the transfer bridge re-coded December.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +52,14 @@ public:
     int OldKeyType = 1, NewKeyType = 1;
 
 private:
-    std::vector<StockCardRecord> ReadOldCards();
+    // Takes a run of carried cards and the old file's count of records;
+    // false stops the reading.
+    using TakeCarried = std::function<bool(std::span<StockCardRecord>, std::int32_t)>;
+    // The old month's cards selected and carried (SelectCardForNewPeriod), in
+    // the old file's order, handed to `take` a run at a time; inKeyOrder tells
+    // whether each came under a key above the one before in the new file's
+    // order.
+    void ReadOldCards(bool& inKeyOrder, const TakeCarried& take);
 };
 
 // Decides whether the card is kept for the new period and prepares it

@@ -176,6 +176,45 @@ TEST_F(WarehouseCarryOverTest, CardsAreOrderedByTheirStoredKey) {
     }
 }
 
+// A March file whose cards stand out of key order, one key twice: April's
+// file has them in order, the two cards of one key merged into one, and the
+// cards of the keys met once as carried (month opening from the balance).
+TEST_F(WarehouseCarryOverTest, CardsOutOfOrderOrUnderOneKeyAreSortedAndMergedInTheNewMonth) {
+    MessageBoxScript boxes;
+    TPassingCardFile march;
+    ASSERT_TRUE(march.Begin("01/001", 3, 26));
+    for (const auto& [key, quantity] :
+         {std::pair{"1003", 3}, {"1001", 1}, {"1003", 4}, {"1002", 2}}) {
+        StockCardRecord c{};
+        c.item = TextToItemKey(key, 1);
+        c.flags = 1;
+        c.balanceQuantity = quantity;
+        for (int k = 0; k < 12; ++k) c.monthLinks[k] = -1;
+        c.tail = -1;
+        march.Append(c);
+    }
+    ASSERT_TRUE(march.Commit());
+    ASSERT_TRUE(Carry());
+    for (const auto& entry :
+         std::filesystem::directory_iterator(HostPath(drives_.File("FIRMA/DATA.R26"))))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+            << "the file begun before the cards were seen out of order is dropped";
+    TStockCardFile april;
+    ASSERT_TRUE(april.InitKeyed("01/001", "04", "26"));
+    std::string cards;
+    if (!april.First()) {
+        while (!april.Eof() && april.OK()) {
+            StockCardRecord c{};
+            april.ReadSE(&c);
+            cards += ItemKeyToText(c.item.View(), 1) + ":" +
+                     std::to_string(static_cast<int>(c.balanceQuantity.ToDouble())) + "/" +
+                     std::to_string(static_cast<int>(c.monthOpeningQuantity.ToDouble())) + " ";
+        }
+    }
+    april.Done();
+    EXPECT_EQ(cards, "100100000000000:1/1 100200000000000:2/2 100300000000000:7/7 ");
+}
+
 // At the year's change with "drop cards without stock" a card without stock
 // is dropped unless its material group (here the first two digits of its
 // key) is one of the special groups; cards with stock are always kept.

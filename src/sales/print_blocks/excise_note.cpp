@@ -8,10 +8,9 @@
 #include "core/program_ini.h"
 #include "print/channel/print_channel.h"
 #include "sales/print_blocks/printed_document.h"
+#include "stock/cards/excise_items.h"
 
 namespace kavlen {
-
-ExciseNoteCallTable ExciseNoteCalls;
 
 namespace {
 
@@ -39,8 +38,10 @@ bool HasExciseDetails() {
 }
 
 void PrintExciseNote(TPrintedDoc& doc) {
-    if (!ExciseNoteCalls.exciseDutyOfItems || !doc.Items) return;
-    const ExciseDuties duties = ExciseNoteCalls.exciseDutyOfItems(*doc.Items);
+    if (doc.Items) PrintExciseNote(doc, ExciseDutiesOfItems(*doc.Items));
+}
+
+void PrintExciseNote(TPrintedDoc& doc, const ExciseDuties& duties) {
     const double total = ExciseTotal(duties);
     if (total == 0) return;
     doc.CheckPageBreak(doc.PageLines() - 3);

@@ -2,13 +2,11 @@
 // The excise-duty note under the VAT recapitulation of invoices and sales
 // slips (PROKAZZDANENI): the price contains excise duty, and for motor
 // diesel and motor oil the nomenclature code, the rate per litre and the
-// duty. The duty of the items comes from the excise-duty calculator of the
-// accounting transfer, installed as a hook; until then no item carries duty
-// and no note is printed.
+// duty. The duty of the items comes from the excise-duty items of the
+// stock cards (stock/cards/excise_items.h); without them no item carries
+// duty and no note is printed.
 
 #include <array>
-#include <functional>
-#include <vector>
 
 #include "core/program/document_record.h"
 
@@ -21,16 +19,14 @@ inline constexpr int kExciseOil = 10;
 
 // The duty of the items per product kind 1 to 10 (index 0 unused).
 using ExciseDuties = std::array<double, 11>;
-// The calls up to the folders above, filled by their installers at start-up.
-struct ExciseNoteCallTable {
-    std::function<ExciseDuties(const std::vector<DocumentRecord>& items)> exciseDutyOfItems;
-};
-extern ExciseNoteCallTable ExciseNoteCalls;
 
 // The sum of kinds 1 to 10 except 6, rounded to 2 decimals.
 double ExciseTotal(const ExciseDuties& duties);
 // The diesel or the oil entry of PROKAZZDANENI has a code and a rate.
 bool HasExciseDetails();
+// The note of the duty of the document's items.
 void PrintExciseNote(TPrintedDoc& doc);
+// The note of the given duties; nothing when they total 0.
+void PrintExciseNote(TPrintedDoc& doc, const ExciseDuties& duties);
 
 }  // namespace kavlen

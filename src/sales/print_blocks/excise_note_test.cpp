@@ -17,7 +17,6 @@ namespace {
 class ExciseNoteTest : public testing::PrintedDocFixture {
 protected:
     void TearDown() override {
-        ExciseNoteCalls.exciseDutyOfItems = nullptr;
         GlobalSettings = GlobalIniSettings{};
         PrintedDocFixture::TearDown();
     }
@@ -55,13 +54,8 @@ TEST_F(ExciseNoteTest, SentenceProductLinesOrTheShortForm) {
     };
     for (const Case& c : cases) {
         GlobalSettings.exciseProof = c.entries;
-        ExciseNoteCalls.exciseDutyOfItems = [&c](const std::vector<DocumentRecord>&) {
-            return c.duties;
-        };
         TPrintedDoc doc;
-        const std::vector<DocumentRecord> items(1);
-        doc.BorrowPrintItems(items);
-        const auto lines = PlainLines(OnPort([&] { PrintExciseNote(doc); }));
+        const auto lines = PlainLines(OnPort([&] { PrintExciseNote(doc, c.duties); }));
         EXPECT_EQ(lines, c.expected) << c.name;
         EXPECT_EQ(doc.LineNo, c.expected.empty() ? 0 : 3) << c.name;
     }

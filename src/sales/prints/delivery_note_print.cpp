@@ -28,6 +28,7 @@
 #include "print/channel/print_channel.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer.h"
+#include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
@@ -517,10 +518,9 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     // amounts of its recapitulation.
     note.EetCodes = EetPrintCodes{};
     if (note.DocKind == kSalesSlip &&
-        (note.EetWanted >= 0 ? note.EetWanted == 1
-                             : (EetPrintCalls.saleRegistered &&
-                                EetPrintCalls.saleRegistered(note.Header, kSalesSlipEetOffset)) ||
-                                   AskYesNo("EET"))) {
+        (note.EetWanted >= 0
+             ? note.EetWanted == 1
+             : IsRegisteredEET(note.Header, kSalesSlipEetOffset) || AskYesNo("EET"))) {
         note.PrepareVatRecap(note.PricesWithVat);
         note.EetCodes = RegisterPrintWithEet(note, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
     }

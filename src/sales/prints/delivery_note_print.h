@@ -31,7 +31,7 @@
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "partners/partner_record.h"
-#include "sales/print_blocks/eet_print.h"
+#include "sales/cash_desk/eet/eet_print.h"
 #include "sales/print_blocks/printed_document.h"
 #include "sales/prints/chemical_register.h"
 

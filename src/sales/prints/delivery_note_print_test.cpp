@@ -2,7 +2,6 @@
 // (a file): modes, copies, totals, the footer block and the refusals.
 
 #include "sales/prints/delivery_note_print.h"
-#include "sales/print_blocks/excise_note.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/prints/chemical_register.h"
+#include "stock/cards/excise_items_test_support.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -347,17 +347,15 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
 // its EET lines; a delivery note does not.
 TEST_F(DeliveryNotePrintTest, SalesSlipStatesTheExciseDutyOfItsGoods) {
     CzechSettings.mode = kCzechKamenicky;
-    const int position = Store(63, 61, {{"Nafta", 10, 35}});
+    const int position = Store(63, 61, {{"Sekt", 6, 35}});
     DocumentFile->GoToDocument(position);
     const DocumentRecord header = DocumentFile->Rec;
     GlobalSettings.exciseProofOn = true;
     GlobalSettings.exciseProof = {{"NAFTA", "27102011", 0}};
-    ExciseNoteCalls.exciseDutyOfItems = [](const std::vector<DocumentRecord>&) {
-        ExciseDuties duties{};
-        duties[kExciseDiesel] = 109.5;
-        return duties;
-    };
-    const std::string sentence = K("V ceně zboží je obsažena spotřební daň ve výši 109.50 Kč"_kam);
+    // Sparkling wine of 0.75 l: 6 x 0.75 l at 2340 Kč/hl.
+    testing::StoreExciseItem(1001, TextToItemKey("Sek", ItemKeyType()),
+                             testing::ExciseItem(3, 0.75));
+    const std::string sentence = K("V ceně zboží je obsažena spotřební daň ve výši 105.30 Kč"_kam);
     for (const int kind : {kSalesSlip, kDeliveryNote}) {
         SCOPED_TRACE(kind);
         std::remove(PortFile().c_str());
@@ -370,7 +368,6 @@ TEST_F(DeliveryNotePrintTest, SalesSlipStatesTheExciseDutyOfItsGoods) {
         ClosePrintOutput();
         EXPECT_EQ(Holds(Lines(), sentence), kind == kSalesSlip) << PortBytes();
     }
-    ExciseNoteCalls.exciseDutyOfItems = nullptr;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 

@@ -41,8 +41,6 @@
 
 namespace kavlen {
 
-InvoicePrintCallTable InvoicePrintCalls;
-
 std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items) {
     std::vector<std::int32_t> numbers;
     for (const DocumentRecord& r : items) {
@@ -72,9 +70,7 @@ bool CashLike(const InvoiceHeaderRecord& header) {
 // Site 206: the ordered items not yet delivered, on request, ending just
 // above the footer.
 void PrintUndeliveredOrderLines(TInvoicePrint& print) {
-    if (!InvoicePrintCalls.undeliveredOrderLines || !print.Items) return;
-    const std::vector<std::string> lines =
-        InvoicePrintCalls.undeliveredOrderLines(OrderNumbersOf(*print.Items));
+    const std::vector<std::string>& lines = print.UndeliveredOrderLines;
     if (lines.empty() || !AskYesNo("Vytisknout též nevykryté položky?"_kam)) return;
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
     const auto f = static_cast<std::int32_t>(

@@ -22,7 +22,7 @@
 
 #include "core/program/invoice_header_record.h"
 #include "partners/partner_record.h"
-#include "sales/print_blocks/eet_print.h"
+#include "sales/cash_desk/eet/eet_print.h"
 #include "sales/print_blocks/printed_document.h"
 
 namespace kavlen {
@@ -30,15 +30,6 @@ namespace kavlen {
 class TInvoiceDoc;
 class TSeznamPOL;
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct InvoicePrintCallTable {
-    // The order lines of an invoice: the text lines of the lines not yet fully
-    // delivered of the received orders listed, installed by the orders layer;
-    // until then there are none.
-    std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)>
-        undeliveredOrderLines;
-};
-extern InvoicePrintCallTable InvoicePrintCalls;
 // The order numbers met on the items: above 0, each once, in item order.
 std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items);
 
@@ -103,6 +94,11 @@ public:
     std::array<std::string, 27> HeaderLines;
     std::vector<std::string> NoteLines;
     std::vector<std::string> EetTextLines;
+    // Site 206: the text lines of the received orders' lines not yet fully
+    // delivered (orders/received/received_orders.h, UndeliveredLineTexts of
+    // OrderNumbersOf the items), read by the print command; offered above
+    // the footer when any.
+    std::vector<std::string> UndeliveredOrderLines;
     // Command 802: the accounting recapitulation with its VAT lines.
     bool AccountingRecapSwitch = false;
     // The answer to "Tisknout text v záhlaví faktury?": -1 not asked yet.

@@ -3,7 +3,6 @@
 #include "sales/invoices/invoice_file_reduction.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/document_file_reduction.h"
 
@@ -16,8 +15,6 @@ void InstallDocumentInvoiceCalls() {
     // Period work: the month's invoices opened while the caller holds the
     // exclusive file mode (no other station may write them meanwhile).
     MonthDocumentFileCalls.openMonthInvoiceList = OpenInvoiceListForPeriodWork;
-    DocumentInvoiceCalls.setDiscount = SetInvoiceDiscount;
-    DocumentInvoiceCalls.header = ReadInvoiceHeaderOrNew;
 }
 
 }  // namespace kavlen

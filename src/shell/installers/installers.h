@@ -6,41 +6,27 @@
 
 namespace kavlen {
 
-// The accounting hand-over: the archiver and ZIP tool behind the invoice
-// batches, and the cash book of the invoice agenda's cash transfer.
-void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
-// The small assets (DKP): the register reader of the dBase export.
 // The invoice side of the stock documents: the invoices' records in the
-// reduction of the month's document file, the month's invoices for period
-// work, an issue's order discount on its invoice and the invoice header the
-// lines list reads.
+// reduction of the month's document file and the month's invoices for
+// period work.
 void InstallDocumentInvoiceCalls();
-// The lines window of a stock document behind the document list.
-// The EET registration: the sale's registration and the window ticks while
-// it waits.
+// The EET registration: the window ticks while it waits.
 void InstallEetCalls();
-// The received and sent orders and blocking cards: the posted line's
-// follow-up, a deleted line's order and reservations, the invoice print's
-// undelivered lines.
+// The received and sent orders and blocking cards: the posted or cancelled
+// line's follow-up in the orders.
 void InstallOrderCalls();
-// The returnable packaging: the document line list's packaging steps.
+// The returnable packaging: the posted or cancelled line's follow-up on the
+// partner's packaging card.
 void InstallPackagingCalls();
 // The partner register opened with the code lists.
 void InstallPartnerRegisterCalls();
-// Single services of the stock and partner layers: the card walk of
-// NAZVY30, the balances by country of origin, the stock-item pick list's
-// views and the caption after a card file opens.
+// Single services of the stock and partner layers: the stock-item pick
+// list's views and the caption after a card file opens.
 void InstallServiceSlotCalls();
-// The statutory reports: the excise items of a new item's document line,
-// and the excise duty of printed invoices.
-void InstallStatutoryCalls();
 // The stock-card agenda: the material-group side window of the list
 // windows' "Index" panels.
 void InstallStockCardAgendaCalls();
-// The suppliers: the calls of partners/supplier_goods.h over the stock side's
-// item-partner file and cards.
-void InstallSupplierStockCalls();
 
 }  // namespace kavlen

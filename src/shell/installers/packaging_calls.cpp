@@ -1,14 +1,13 @@
-#include "agendas/packaging/goods_packaging.h"
-#include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_journal.h"
 #include "shell/installers/installers.h"
-#include "stock/posting/document_lines.h"
+#include "stock/posting/posting_intent.h"
 
 namespace kavlen {
 
 void InstallPackagingCalls() {
-    DocumentLineCalls.planPackaging = PlanPackagingFollowUp;
-    DocumentLineCalls.goodsInPackaging = GoodsInPackagingOfLine;
+    // A posted or cancelled line's packaging card, completed by the next
+    // station when this one dies.
+    PostingFollowUpCalls.applyPackaging = ApplyPackagingFollowUp;
 }
 
 }  // namespace kavlen

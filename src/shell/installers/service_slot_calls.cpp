@@ -1,11 +1,8 @@
 
-#include "codelists/accounting_link_tools.h"
 #include "core/program_ini.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/installers/installers.h"
-#include "stock/cards/nazvy30_cards.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/stock_card_view.h"
@@ -13,9 +10,6 @@
 namespace kavlen {
 
 void InstallServiceSlotCalls() {
-    // NAZVY30 (386): the cards of every warehouse.
-    AccountingLinkCalls.walkWarehouseCards = WalkNazvy30Cards;
-
     // The card file: the caption names its warehouse.
     CardFileCalls.refreshCaption = UpdateMainCaptionIfSet;
 

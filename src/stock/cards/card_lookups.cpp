@@ -2,6 +2,7 @@
 
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/performance_links.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
@@ -99,6 +100,26 @@ void BelowCostWarning(std::string_view item, const std::function<void(std::strin
     if ((activities == 0 || group != activities) && salePrice == stockPrice)
         show("Prodej v pořizovací ceně !"_kam);
     if (salePrice < stockPrice) show("Prodej se ztrátou !"_kam);
+}
+
+std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
+    if (VykonSklPol == nullptr || VykonSklPol->Count() == 0) return nullptr;
+    auto list = std::make_unique<TLookupColl>(50, 2, 15);
+    list->SetText(kLookupCaptionText, "Skladová položka"_kam);
+    list->SetText(kLookupNotFoundText, "Vyberte položku <F4>"_kam);
+    for (std::int32_t i = 0; i < VykonSklPol->Count(); ++i) {
+        const std::string& link = VykonSklPol->Line(i);
+        if (performance != 0 && TextToLong(link.substr(0, 3)) != performance) continue;
+        const std::string item = PerformanceLinkItem(link);
+        std::string name;
+        if (CardFile) {
+            CardFile->ReadCard(item);
+            if (CardFile->Found) name = CardFile->Card.name.Str();
+        }
+        list->Insert(new std::string((" " + item + " " + name).substr(0, 47)));
+    }
+    if (list->Count() == 0) return nullptr;
+    return list;
 }
 
 }  // namespace kavlen

@@ -29,6 +29,10 @@ double LineCardAveragePrice(const DocumentRecord& line);
 bool CardExcludedFromRateDiscount(const DocumentRecord& line);
 bool LineGetsRateDiscount(const DocumentRecord& line);
 std::unique_ptr<TLookupColl> UnitPickList(int unit, int secondUnit);
+// The items linked to a performance (0: of every performance) with their
+// card names in the open card file, as a pick list; none when the links are
+// empty or nothing is linked.
+std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance);
 // "Prodej v pořizovací ceně !" or "Prodej se ztrátou !" through `show` (the
 // dialog's error line); nothing for a packaging item.
 void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show,

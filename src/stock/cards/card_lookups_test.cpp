@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/performance_links.h"
 #include "core/param_sections.h"
 #include "core/program_ini.h"
+#include "platform/host_path.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
@@ -27,12 +31,14 @@ protected:
         ItemKeyConfig.iniMaterialGroupStorage = 0;
         Ks3ParConfig.activitiesGroup = 0;
         Ks3ParConfig.discountVatKindBits = 0;
+        FreePerformanceLinks();
         CardTest::TearDown();
     }
-    void StoreCard(std::string_view item, int group, int flags) {
+    void StoreCard(std::string_view item, int group, int flags, std::string_view name = {}) {
         CardFile->LockWhole();
         CardFile->ReadCard(TextToItemKey(item, ItemKeyType()));
         const bool found = CardFile->Found;
+        if (!name.empty()) CardFile->Card.name.Assign(std::string(name), true);
         CardFile->Card.materialGroup = static_cast<std::uint8_t>(group);
         CardFile->Card.flags = static_cast<std::uint8_t>(flags);
         CardFile->Store(&CardFile->Card, found);
@@ -85,6 +91,32 @@ TEST_F(CardLookupsTest, SaleBelowStockPriceWarnsAndActivitiesNeverAtCost) {
     BelowCostWarning(Key("1"), show, 10, 10);
     BelowCostWarning(Key("1"), show, 9, 10);
     EXPECT_EQ(shown, (std::vector<std::string>{"Prodej se ztrátou !"_kam}));
+}
+
+// The performance links (KVC10.DAT) offer their items with the names of
+// the open card file's cards.
+TEST_F(CardLookupsTest, PerformanceItemsAreNamedFromTheOpenCardFile) {
+    StoreCard("55", 0, 1, "Podlozka");
+    // A link holds the item as its text of 15 characters.
+    const auto text = [this](std::string_view item) {
+        return PadRight(15, ItemKeyText(Key(item))).substr(0, 15);
+    };
+    const std::string linked = text("55"), unknown = text("66");
+    testing::WriteFileBytes(HostPath(PerformanceLinkFileName()),
+                            "005  " + linked + "\r\n007  " + unknown + "\r\n");
+    EXPECT_EQ(PerformanceItemsLookup(0), nullptr) << "the links not loaded";
+    LoadPerformanceLinks();
+    const auto all = PerformanceItemsLookup(0);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->Count(), 2);
+    const auto five = PerformanceItemsLookup(5);
+    ASSERT_NE(five, nullptr);
+    ASSERT_EQ(five->Count(), 1);
+    EXPECT_EQ(five->LineAt(0), " " + linked + " Podlozka");
+    const auto seven = PerformanceItemsLookup(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->LineAt(0), " " + unknown + " ") << "no card: no name";
+    EXPECT_EQ(PerformanceItemsLookup(9), nullptr) << "a performance without a link";
 }
 
 }  // namespace

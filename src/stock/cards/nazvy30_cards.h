@@ -1,18 +1,17 @@
 #pragma once
-// The card walk behind NAZVY30 (command 386): the cards of a warehouse of
-// the working period in physical order, as the code-list tool takes them.
-// Start-up installs it as AccountingLinkCalls.walkWarehouseCards.
+// NAZVY30 (command 386 of the code-list menu): the accounting system's list
+// of stock items, written anew (product folder definition, VJ data directory
+// data) from the active cards of every warehouse of the working period, in
+// the cards' physical order, under a progress window.
 
-#include <string>
-
-#include "codelists/accounting_link_tools.h"
+#include <cstdint>
 
 namespace kavlen {
 
-// Opens the warehouse's card file (OpenCardFile: it becomes the current one),
-// tells the number of cards and hands over every card, live or not. A card
-// file that does not open hands over nothing.
-void WalkNazvy30Cards(const std::string& warehouse, const CardCountSink& count,
-                      const CardSink& each);
+// The table alone is opened exclusively; each warehouse's card file opens
+// shared (OpenCardFile: it becomes the current one), as every station opens
+// it, and a card file that does not open adds nothing. The number of records
+// written.
+std::int32_t WriteNazvy30();
 
 }  // namespace kavlen

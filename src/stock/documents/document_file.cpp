@@ -440,15 +440,22 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
     }
     LastRead = recno;
     if (Rec.movementType != kMovementCentreTransferReceipt && Index) {
-        if (op == kOpNew) {
-            if (Rec.ordinal == 1) {
-                if (!Index->SetHeaderRecord(Rec.number, recno)) {
-                    if (withLock) EndUpdate();
-                    FatalError("Programová chyba,\rnenalezen index"_kam);
-                }
-            } else {
-                LinkToDocumentChain(prevRecno, recno);
+        if (op == kOpNew && Rec.ordinal == 1) {
+            // The header number and the live count: two writes of the entry
+            // under one exclusive open of the registry.
+            TSeznamDokladu& index = *Index;
+            index.CloseAfterEach = false;
+            index.Open();
+            const bool registered = index.SetHeaderRecord(Rec.number, recno);
+            if (registered) index.AddToCount(Rec.number, +1);
+            index.Close();
+            index.CloseAfterEach = true;
+            if (!registered) {
+                if (withLock) EndUpdate();
+                FatalError("Programová chyba,\rnenalezen index"_kam);
             }
+        } else if (op == kOpNew) {
+            LinkToDocumentChain(prevRecno, recno);
             Index->AddToCount(Rec.number, +1);
         } else if (op == kOpCancel) {
             Index->AddToCount(Rec.number, -1);

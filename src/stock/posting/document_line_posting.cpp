@@ -16,9 +16,7 @@
 #include "stock/documents/document_index.h"
 #include "stock/documents/document_series.h"
 #include "stock/posting/document_cards.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
-#include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -101,13 +99,10 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
     return true;
 }
 
-bool PostListLine(TStockCardFile& file, const DocumentRecord& before, const DocumentRecord& line,
-                  std::int32_t& recno, std::int32_t previous, int op) {
-    const std::string packaging = HasPackagingMaterialGroups() && DocumentLineCalls.planPackaging
-                                      ? DocumentLineCalls.planPackaging(before, line, op)
-                                      : std::string();
-    return packaging.empty() ? PostMovement(file, line, recno, previous, op)
-                             : PostMovementWithFollowUp(file, line, recno, previous, op, packaging);
+bool PostListLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t& recno,
+                  std::int32_t previous, int op, std::string_view followUp) {
+    return followUp.empty() ? PostMovement(file, line, recno, previous, op)
+                            : PostMovementWithFollowUp(file, line, recno, previous, op, followUp);
 }
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
@@ -164,31 +159,12 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
 }
 
 bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t recno,
-                        TOrderLineLink* order, bool planOrder) {
+                        const std::function<std::string()>& planFollowUp) {
     TDocumentFile& documents = PostingDocumentFile();
     UpdateScope scope(documents);
-    const bool byOrder = order && order->Status == 0;
-    std::string orders;
-    if (byOrder && planOrder)
-        orders = order->PlanRemoval(line);
-    else if (!byOrder && DocumentLineCalls.planReleaseReservations)
-        orders = DocumentLineCalls.planReleaseReservations(line);
-    // The partner's packaging card gives the line back with it.
-    const std::string packaging = HasPackagingMaterialGroups() && DocumentLineCalls.planPackaging
-                                      ? DocumentLineCalls.planPackaging(line, line, kOpCancel)
-                                      : std::string();
-    const std::string followUp = JoinPostingFollowUps(orders, packaging);
-    const bool posted = followUp.empty()
-                            ? PostMovement(file, line, recno, 0, kOpCancel)
+    const std::string followUp = planFollowUp ? planFollowUp() : std::string();
+    return followUp.empty() ? PostMovement(file, line, recno, 0, kOpCancel)
                             : PostMovementWithFollowUp(file, line, recno, 0, kOpCancel, followUp);
-    if (!posted) return false;
-    if (byOrder && !orders.empty())
-        order->UpdateCoveredFlag();  // the order's mark as the cancellation left it
-    else if (byOrder)
-        order->RemoveCoverage(line);
-    else if (orders.empty() && DocumentLineCalls.releaseReservations)
-        DocumentLineCalls.releaseReservations(line);
-    return true;
 }
 
 namespace {

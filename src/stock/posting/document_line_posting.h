@@ -41,7 +41,6 @@
 namespace kavlen {
 
 class TDocumentFile;
-class TOrderLineLink;
 class TStockCardFile;
 
 // The receiving side of a type-80 line and the target warehouse's card file.
@@ -69,25 +68,22 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
                               std::string_view followUp);
 
 // A line the document's line list posts itself (a packaging line of goods
-// in packaging, a line repriced by extra costs; `before` is the line as it
-// stood, the same for a new one), with its partner's packaging card as the
-// posting's follow-up (DocumentLineCalls.planPackaging).
-bool PostListLine(TStockCardFile& file, const DocumentRecord& before, const DocumentRecord& line,
-                  std::int32_t& recno, std::int32_t previous, int op);
+// in packaging, a line repriced by extra costs), with `followUp` (its
+// partner's packaging card, planned by the caller: PostListLineWithFollowUps,
+// windows/stock/documents/line_posting_flow.h) as one action of the posting
+// intent; an empty follow-up posts the line alone.
+bool PostListLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t& recno,
+                  std::int32_t previous, int op, std::string_view followUp = {});
 
 // Cancels a posted line (202 at `recno`) under the document file's update
-// lock, with what the orders above take back: with the line's order link
-// open (status 0) the coverage the order loses (TOrderLineLink::PlanRemoval),
-// otherwise the line's blocking card (DocumentLineCalls.
-// planReleaseReservations), each planned before the first write and applied
-// as the follow-up of one action of the posting intent; a kind that plans
-// none is called after the cancellation as before (RemoveCoverage,
-// releaseReservations). `planOrder` false: the order's coverage is taken
-// back after the cancellation (a transfer line, whose receiving side was
-// reversed on its own). False, with nothing written, when the posting
-// refused.
+// lock. `planFollowUp`, when given, plans under that lock, before the first
+// write, what the subsystems above take back with the line (the coverage of
+// the order it delivered or its blocking card, its packaging card:
+// CancelLineWithFollowUps, windows/stock/documents/line_posting_flow.h);
+// a non-empty plan is applied as the follow-up of one action of the posting
+// intent. False, with nothing written, when the posting refused.
 bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t recno,
-                        TOrderLineLink* order, bool planOrder = true);
+                        const std::function<std::string()>& planFollowUp = {});
 
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.

@@ -2,18 +2,16 @@
 // The orders a stock document delivers, as the document code sees them. The
 // orders themselves (received from customers, sent to suppliers) live above
 // the stock documents; these abstract links are what the header dialog, the
-// line dialog and the lines list hold. The windows make them directly
-// (windows/orders/received/order_links.h,
-// windows/stock/documents/document_order_links.h); this model opens a
-// deleted line's order through DocumentOrderCalls.makeLineLink.
+// line dialog and the lines list hold. The orders implement them
+// (orders/received/order_links.h, orders/sent/sent_order_coverage.h); the
+// document agenda's windows open them (OpenDocumentLineOrder,
+// windows/stock/documents/document_order_links.h).
 //
 // TOrderLink: the customer order named in a new issue document's header
 // ("&Objednávka", flag 0x0800). It is opened by the header dialog, held
 // (no other station edits the order) until the list has made the document's
-// lines from it (CreateFromCustomerOrder), and then let go with Done.
-//
-//     HeaderOrder = OpenCustomerOrderByNumber("  000012", 7);
-//     if (HeaderOrder) ... OK may close; the list's take-in makes the lines.
+// lines from it (CreateFromCustomerOrder,
+// windows/stock/documents/customer_order_lines.h), and then let go with Done.
 //
 // TOrderLineLink: the order of one document line (the line's order
 // reference, offset 30), of the received order for issue types and of the
@@ -21,12 +19,11 @@
 // when the line names another order) and one for each deleted line. While it
 // is open with status 0 the order is held and its lines are loaded.
 //
-//     auto link = OpenOrderLineLink(line, false);
+//     auto link = OpenDocumentLineOrder(line, false);
 //     if (link && link->Status == 0) link->AddCoverage(line, true, oldQuantity);
 //     link->Done();
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,14 +127,13 @@ public:
         (void)line;
         return {};
     }
-    // Asked before a quantity is taken: false keeps the old one.
-    virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
+    // The question the window asks (OK or Cancel) before a quantity is
+    // taken: Cancel keeps the old one. Empty: nothing to ask.
+    virtual std::string CoverageQuestion(double newQuantity, double oldQuantity) {
         (void)newQuantity;
         (void)oldQuantity;
-        return true;
+        return {};
     }
-    // The order's lines window.
-    virtual void ShowLines() = 0;
     // The index-th line's warehouse and item (empty item: covered).
     virtual void LineAt(int index, std::int32_t& warehouse, std::string& item) = 0;
     // As LineAt, for the item look-up; UnitPrice and Remaining follow the line.
@@ -152,46 +148,15 @@ public:
     virtual bool IsSameOrder(std::int32_t reference, std::int32_t customer) = 0;
     virtual bool FindLine(const DocumentRecord& line, bool openLinesOnly) = 0;
 
-    // Shows what the status means (nothing for 0); status 0 with a warehouse
-    // whose lines are all covered becomes 5 and lets the order go. Returns
-    // the status.
-    int ShowLinkStatus(std::string_view warehouseText);
+    // What the status means, the refusal the window shows (empty for 0);
+    // status 0 with a warehouse whose lines are all covered becomes 5 and
+    // lets the order go.
+    std::string CheckLinkStatus(std::string_view warehouseText);
 };
-
-// The order subsystems, as a deleted line (TSeznamB_::ConfirmDelete,
-// document_lines.h) reaches them; empty until they install it.
-struct DocumentOrderCallTable {
-    // A line link: `reference` is year × 1,000,000 + order number (the
-    // plain number with the FTP mailbox); with `checkCovered` a covered
-    // order gives status 4. Null: that kind of order is not kept.
-    std::function<std::unique_ptr<TOrderLineLink>(OrderLinkKind kind, std::int32_t reference,
-                                                  std::int32_t customer, bool checkCovered)>
-        makeLineLink;
-};
-extern DocumentOrderCallTable DocumentOrderCalls;
-
-// The customer order the header dialog opened for the document being made;
-// the list's take-in consumes it. Null when none.
-extern std::unique_ptr<TOrderLink> HeaderOrder;
-// Lets HeaderOrder go.
-void CloseHeaderOrder();
 
 // The order reference of a line's offset 30 as the order sees it: a number
 // below 1,000,000 gets the working year, unless the FTP mailbox numbers
 // orders on their own.
 std::int32_t LineOrderReference(std::int32_t typed);
-// The line link of a document line's order (its movement type decides the
-// kind; its firm is the customer); null when the line names no order or the
-// order subsystem is absent.
-std::unique_ptr<TOrderLineLink> OpenOrderLineLink(const DocumentRecord& line, bool checkCovered);
-
-// Makes the lines of a new issue document from HeaderOrder: one posted line
-// for each order line still to deliver in the document's warehouse (any
-// warehouse for types 88 and 89), chained after each other. Lets the order
-// go afterwards. The header flag 0x0800 is cleared. Each line goes in with
-// its delivery on the order (TOrderLink::PlanDelivery) as one action of the
-// posting intent: a station that dies between leaves each line with its
-// delivery or neither (order_coverage_crash_test.cpp in orders/received_agenda).
-void CreateFromCustomerOrder(DocumentRecord& header);
 
 }  // namespace kavlen

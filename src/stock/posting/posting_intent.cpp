@@ -276,11 +276,22 @@ std::string JoinPostingFollowUps(std::string_view first, std::string_view second
     return joined;
 }
 
+namespace {
+
+// One part of a follow-up: the packaging's when it is the packaging's, else
+// the orders'.
+void ApplyFollowUpPart(std::string_view bytes) {
+    if (PostingFollowUpCalls.applyPackaging && PostingFollowUpCalls.applyPackaging(bytes)) return;
+    if (PostingFollowUpCalls.applyOrders) PostingFollowUpCalls.applyOrders(bytes);
+}
+
+}  // namespace
+
 void ApplyPostingFollowUp(std::string_view bytes) {
-    if (bytes.empty() || !PostingFollowUpCalls.apply) return;
+    if (bytes.empty()) return;
     if (bytes.size() < sizeof kJoinedMagic ||
         std::memcmp(bytes.data(), kJoinedMagic, sizeof kJoinedMagic) != 0) {
-        PostingFollowUpCalls.apply(bytes);
+        ApplyFollowUpPart(bytes);
         return;
     }
     bytes.remove_prefix(sizeof kJoinedMagic);
@@ -289,7 +300,7 @@ void ApplyPostingFollowUp(std::string_view bytes) {
         std::memcpy(&size, bytes.data(), sizeof size);
         bytes.remove_prefix(sizeof size);
         if (size < 0 || static_cast<std::size_t>(size) > bytes.size()) return;  // damaged
-        PostingFollowUpCalls.apply(bytes.substr(0, static_cast<std::size_t>(size)));
+        ApplyFollowUpPart(bytes.substr(0, static_cast<std::size_t>(size)));
         bytes.remove_prefix(static_cast<std::size_t>(size));
     }
 }

@@ -80,12 +80,12 @@
 // one), its follow-up what the subsystems above write after it, planned
 // before the first write and setting, never adding, what it writes:
 // - a line that delivers a customer order: the order lines' coverage, the
-//   order's covered mark and the line's blocking card (orders/received_agenda);
-// - a receipt line that covers a sent order: that order line (orders/sent);
+//   order's covered mark and the line's blocking card (orders/received/order_links.h);
+// - a receipt line that covers a sent order: that order line (orders/sent/sent_order_coverage.h);
 // - an outgoing line that delivers no order: its blocking card (and the old
 //   one when an edit moved the line to another card) at the quantity it ends
 //   with, planned under the update lock, so that no other station's line
-//   books the card between the plan and the posting (orders/blocking_cards);
+//   books the card between the plan and the posting (orders/blocking_cards/order_stock_hooks.h);
 // - a deleted line: what the order it delivered takes back (the coverage,
 //   the mark, the card), or the blocking card a line of no order gives back;
 // - a line of a packaging item to a partner: its packaging card
@@ -199,13 +199,20 @@ enum class PostingAction : std::uint8_t {
 // as bytes they planned before the posting's first write. The action's end
 // applies them, and so does the completion of a dead station's action:
 // applying must be idempotent (whole records written again, quantities set,
-// never added). Empty until the orders install it.
+// never added). A table because the subsystems that plan follow-ups sit
+// above the stock documents: each fills its own member at start-up
+// (shell/installers/); an empty member applies nothing.
 // Extension point: the orders' follow-ups of a posted line (orders/, above stock/).
 struct PostingFollowUpCallTable {
-    std::function<void(std::string_view bytes)> apply;
+    // The returnable packaging's part (ApplyPackagingFollowUp,
+    // agendas/packaging/packaging_journal.h): false for bytes not its own.
+    std::function<bool(std::string_view bytes)> applyPackaging;
+    // The orders' part, every other one (ApplyOrderPostingFollowUp,
+    // orders/sent/posting_follow_up.h).
+    std::function<void(std::string_view bytes)> applyOrders;
 };
 extern PostingFollowUpCallTable PostingFollowUpCalls;
-// Applies a follow-up through the call above; nothing for no bytes. A
+// Applies a follow-up through the calls above; nothing for no bytes. A
 // joined one (below) applies each of its parts in turn.
 void ApplyPostingFollowUp(std::string_view bytes);
 // Two follow-ups of one posting as one: either alone as it is, both behind

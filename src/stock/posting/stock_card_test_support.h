@@ -123,6 +123,9 @@ protected:
         CloseLimitsFile();
         ClosePriceList();
         FreeWarehouseList();
+        // The station's whole-item transfer stash goes with its station: a
+        // 43 of the next test would take over this test's card.
+        LoadCardStash(StockCardRecord{});
         DocumentTest::TearDown();
     }
     // The card of an item as the file holds it now.

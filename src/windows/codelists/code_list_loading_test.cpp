@@ -87,7 +87,7 @@ TEST_F(CodeListLoadingTest, SingleEntryBooksReadNoPostingListsAndSwitchesLeaveLi
     SinglePlantMode = false;
 }
 
-TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance) {
+TEST_F(CodeListLoadingTest, PerformanceLinksLoadOnceEachAndNameThePerformance) {
     testing::WriteFileBytes(
         HostPath(PerformanceLinkFileName()),
         "005  123000000000000\r\n007  777000000000000\r\n005  123000000000000\r\n");
@@ -96,18 +96,6 @@ TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance
     std::string line;
     VykonSklPol->GetText(0, line);
     EXPECT_EQ(line, "  005 Vykon pet        123000000000000");
-    PerformanceLinkCalls.itemCardName = [](std::string_view item) {
-        return "Karta " + std::string(item.substr(0, 3));
-    };
-    auto all = PerformanceItemsLookup(0);
-    ASSERT_NE(all, nullptr);
-    EXPECT_EQ(all->Count(), 2);
-    auto five = PerformanceItemsLookup(5);
-    ASSERT_NE(five, nullptr);
-    ASSERT_EQ(five->Count(), 1);
-    EXPECT_EQ(five->LineAt(0), " 123000000000000 Karta 123");
-    EXPECT_EQ(PerformanceItemsLookup(9), nullptr) << "a performance without a link";
-    PerformanceLinkCalls.itemCardName = nullptr;
     TLookupVyk performances;
     ASSERT_EQ(performances.Count(), 1);
     EXPECT_EQ(performances.LineAt(0), " 005 " + PadRight(20, "Vykon pet"));

@@ -17,6 +17,7 @@
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/prices/annual_contracts.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -34,6 +35,22 @@ constexpr int kCmSort = 203;
 constexpr int kCmSearchName = 1000;
 constexpr int kCmSearchCondition = 1001;
 constexpr int kCmFormula = 1002;
+
+// What the windows show of an item's card in a warehouse.
+struct CustomerPriceCard {
+    bool exists = false;
+    std::string name;  // file code page
+    double stockPrice = 0;
+    double balance = 0;
+};
+
+CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey) {
+    CustomerPriceCard card;
+    int unit = 0;
+    card.exists =
+        LookupStockItem(itemKey, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
+    return card;
+}
 
 std::string ItemPartShown(std::string_view key) {
     std::string part = CustomerPriceKeyItem(key);
@@ -109,7 +126,7 @@ void TPolozky::Load() {
     }
     // The remaining quantities read the cards once the file's walk is done.
     std::vector<double> remaining(records.size(), 0);
-    if (Mode == kModeContracts) remaining = ContractRemainings(Partner, records);
+    if (Mode == kModeContracts) remaining = StockContractRemainings(Partner, records);
     for (std::size_t i = 0; i < records.size(); ++i)
         Insert(new PolozkaItem{records[i], remaining[i]});
     ClearCache();
@@ -139,7 +156,7 @@ void TPolozky::TakeIn(void* record) {
     std::int32_t at = 0;
     if (Search(&r, at)) AtFree(at);
     auto* item = new PolozkaItem{r, 0};
-    if (Mode == kModeContracts) item->remaining = ContractRemaining(Partner, r);
+    if (Mode == kModeContracts) item->remaining = StockContractRemainings(Partner, {r}).front();
     Insert(item);
     ClearCache();
 }

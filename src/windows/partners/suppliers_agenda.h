@@ -4,9 +4,9 @@
 // ("&Zboží", F2), the search by company number ("&Hledání IČO") and the goods
 // turnover report ("&Obraty zboží"). Data and rules: partners/supplier_goods.h.
 
-#include "partners/supplier_goods.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/partners/supplier_goods.h"
 
 class QPushButton;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/program/invoice_header_record.h"
-#include "sales/print_blocks/eet_print.h"
+#include "sales/cash_desk/eet/eet_print.h"
 
 namespace kavlen {
 

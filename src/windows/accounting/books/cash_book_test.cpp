@@ -9,14 +9,18 @@
 #include <set>
 #include <thread>
 
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_book_summary.h"
 #include "accounting/books/cash_documents.h"
+#include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
 #include "testing/child_process.h"
@@ -327,6 +331,49 @@ TEST_F(CashBookTest, ASummaryReadRightAfterAChangeIsKeptAndAChangeInPlaceAtOnceI
         TCashBookFile book;
         EXPECT_EQ(KeptHighestCashDocument(book, 1), 5);
     }
+}
+
+// Whether this process holds the file open (a handle that writes it).
+bool HeldForWriting(const std::string& name) {
+    for (const OpenFileEntry& f : OpenFileList())
+        if (f.hostName.ends_with("/" + name) && (f.openMode & kOpenAccessMask) != kOpenRead)
+            return true;
+    return false;
+}
+
+TEST_F(CashBookTest, ARunHoldsTheBookOpenAndWritesIntoABookReplacedUnderIt) {
+    WriteIndexedCashTable("POK", {"5;1;10.03.26"});
+    WriteIndexedCashTable("POKC", {"5;1;10.03.26"});
+    MessageBoxScript script;
+    {
+        CashBookRun run;
+        EXPECT_EQ(CashBookNextNumber(1), 6);
+        EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(12, 10), 6), 6);
+        EXPECT_TRUE(HeldForWriting("POK.RDA") && HeldForWriting("POKC.RDA"))
+            << "held from one document to the next";
+        // The accounting system writes the book, the balances and their
+        // indexes anew (new files under the old names) between two documents.
+        for (const char* name : {"POK.RDA", "POK.X__", "POKC.RDA", "POKC.X__"})
+            ASSERT_EQ(DeleteFile(FinancialDir() + name), 0) << name;
+        WriteIndexedCashTable("POK", {"8;1;20.03.26"});
+        WriteIndexedCashTable("POKC", {"8;1;20.03.26"});
+        EXPECT_EQ(CashBookNextNumber(1), 9);
+        EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(13, 20), 9), 9);
+    }
+    EXPECT_FALSE(HeldForWriting("POK.RDA") || HeldForWriting("POKC.RDA")) << "closed with the run";
+    EXPECT_FALSE(FileFound(FinancialDir() + "POKC.PND")) << "the blank balance note removed";
+    EXPECT_TRUE(script.Boxes().empty());
+    // The accounting system's tables hold these fields of ours.
+    const auto columns = Texts({{"CD", 10}, {"POKLA", 3}, {"PCD", 10}, {"VAL", 13}});
+    const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", columns);
+    ASSERT_EQ(pok.size(), 2u) << "the new book and its document";
+    EXPECT_EQ(Trim(pok[1].at("CD")), "9");
+    EXPECT_EQ(IndexEntries("POK", 1),
+              (std::vector<std::string>{"8         1   |0", "9         1   |1"}));
+    const auto balance = ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", columns);
+    ASSERT_EQ(balance.size(), 1u);
+    EXPECT_EQ(Trim(balance[0].at("VAL")), "20.00") << "the new table's balance raised";
+    EXPECT_EQ(Trim(balance[0].at("PCD")), "9");
 }
 
 TEST_F(CashBookTest, TwoStationsWritingAtOnceTakeDistinctNumbersAndKeepTheBalance) {

@@ -34,10 +34,18 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/period/archive/archive_job.h"
 
 namespace kavlen {
 
 namespace {
+
+// Packs the batch folder into the next archive of the sent batches; false
+// when it could not be packed (the archiver has said why).
+bool PackBatchArchive(bool cancellation) {
+    return RunBatchArchiveJob(kJobPlainDirectory, "KOF.RDA,UCSPO.RDA,NAZVY11.RDA",
+                              NextBatchArchiveName(cancellation), BatchFolder());
+}
 
 // The media list of the run: only the data drive on a main station, every
 // other medium on a satellite.
@@ -231,7 +239,7 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
         WriteBatchPartners(run.partners);
         // Marked only once packed: a batch that failed to pack leaves every
         // invoice for the next run; the archive is the copy a resend uses.
-        success = !PackBatchArchive(cancellation).empty();
+        success = PackBatchArchive(cancellation);
         if (success) {
             for (std::int32_t number : run.pendingMarks) InvoiceList->MarkNumberHandedOver(number);
             std::vector<std::string> letters;

@@ -23,6 +23,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/period/archive/archive_job.h"
 
 namespace kavlen {
 
@@ -164,7 +165,10 @@ bool ResendBatch(const std::string& archiveName) {
         return false;
     }
     ForceFileDir(BatchFolder() + "\\KOF.RDA");
-    if (!RestoreBatchFiles(archiveName, {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"})) {
+    if (const BatchRestore restore =
+            RestoreBatchFiles(archiveName, {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"});
+        !restore.ok) {
+        if (!restore.refusal.empty()) ShowErrorBoxRaw(restore.refusal);
         EmptyBatchFolder();
         return false;
     }
@@ -172,8 +176,7 @@ bool ResendBatch(const std::string& archiveName) {
 }
 
 void ShowBatchContents(const std::string& archiveName) {
-    if (AccountingArchiveCalls.runArchiveJob)
-        AccountingArchiveCalls.runArchiveJob(2, "", archiveName, DataDirectory);
+    RunBatchArchiveJob(kJobContents, "", archiveName, DataDirectory);
 }
 
 std::vector<std::string> BatchInvoiceLines(const std::string& kofFile) {
@@ -202,7 +205,9 @@ void ShowBatchInvoices(const std::string& archiveName) {
         return;
     }
     ForceFileDir(BatchFolder() + "\\KOF.RDA");
-    if (RestoreBatchFiles(archiveName, {"KOF.RDA"})) {
+    if (const BatchRestore restore = RestoreBatchFiles(archiveName, {"KOF.RDA"}); !restore.ok) {
+        if (!restore.refusal.empty()) ShowErrorBoxRaw(restore.refusal);
+    } else {
         auto* list =
             CreateListBoxDialog(MainWindowWidget, "Faktury již přenesené do KOF"_kam.str(),
                                 new TSeznamFaktur(BatchInvoiceLines(BatchFolder() + "\\KOF.RDA")),

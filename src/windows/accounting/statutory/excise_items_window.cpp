@@ -86,10 +86,6 @@ void Put(TEditDialog& d, int field, double value) {
 
 }  // namespace
 
-bool ExciseEvidenceOn() {
-    return GlobalSettings.exciseProofOn;
-}
-
 TDanovePolozky::TDanovePolozky() : TAccessCollectionF(&Items, kAccessNoLoad) {
     RecordLocking = true;
     ItemName = "Položku;ji"_kam.str();

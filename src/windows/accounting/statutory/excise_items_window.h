@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "accounting/statutory/excise_items.h"
 #include "base/storage/access_collection_file.h"
+#include "stock/cards/excise_items.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
@@ -70,7 +70,6 @@ private:
     TDanovePolozky& list_;
 };
 
-bool ExciseEvidenceOn();
 // 396.
 void RunExciseItems();
 // The editor of one item of a warehouse (725 of the card list).

@@ -202,8 +202,8 @@ TEST_F(IntrastatFileTest, TheRebuildIsRefusedBesideAnotherStation) {
 }  // namespace
 }  // namespace kavlen::testing
 
-#include "accounting/statutory/excise_items.h"
 #include "platform/write_faults.h"
+#include "stock/cards/excise_items.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/crash_walk.h"
 

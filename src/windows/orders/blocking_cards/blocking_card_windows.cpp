@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/messages/message_box.h"
 #include "base/text/code_page.h"
@@ -13,9 +14,11 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
 #include "partners/partner_register.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
@@ -25,6 +28,7 @@
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "windows/codelists/dialog_fields.h"
+#include "windows/orders/blocking_cards/goods_offer.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
 
@@ -274,6 +278,29 @@ void ShowBlockingCardsOfCurrentCard() {
     if (index <= 0) return;
     const std::string item = CardFile->Card.item.Str();
     ShowBlockingCardsOfItem(WarehouseNumberAt(index), item, BlockingCards == nullptr);
+}
+
+void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                             double balance, const std::function<void(std::string_view)>& say) {
+    if (GlobalSettings.blockingCardsNotUsed) return;
+    BlockingCardsScope scope;
+    TBloKarty& cards = *BlockingCards;
+    const std::string warning = LoadAndCheckBlocked(cards, line, old, isNew, balance);
+    if (!warning.empty()) {
+        if (say) say(warning);
+        ShowItemCards();
+    }
+    cards.FreeAll();
+    cards.ClearCache();
+}
+
+std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
+    int warehouse) {
+    if (ItemKeyConfig.stationItemNames || GlobalSettings.blockingCardsNotUsed) return {};
+    auto scope = std::make_shared<BlockingCardsScope>();
+    return [scope, warehouse](const StockCardRecord& card, int nameWidth) {
+        return StockListLine(card, nameWidth, false, ' ', warehouse, BlockingCards);
+    };
 }
 
 }  // namespace kavlen

@@ -12,8 +12,12 @@
 
 #include <QLabel>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "base/numbers/stock_card_record.h"
+#include "core/program/document_record.h"
 #include "orders/blocking_cards/order_records.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
@@ -70,6 +74,17 @@ void ShowAllBlockingCards();
 // The cards listed in BlockingCards with their sum less the caller's own
 // card ("Blokováno:"); only the exit button works.
 void ShowItemCards();
+// The stock check of the document line dialog: the warning of
+// BlockedAboveBalance (orders/blocking_cards/order_stock_hooks.h) through
+// `say`, then the item's cards in their list window ("Blokováno:" the sum of
+// the others), so that the user sees who holds the goods.
+void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                             double balance, const std::function<void(std::string_view)>& say);
+// The card list's line builder of a warehouse: blocked and free quantities
+// while the station shows no names and cards are in use; none otherwise.
+// The builder keeps the blocking cards open for as long as it lives.
+std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
+    int warehouse);
 // The item's cards in the warehouse (ZZSSS); openFirst opens the cards for
 // the window and closes them after.
 void ShowBlockingCardsOfItem(std::int32_t warehouse, std::string_view item, bool openFirst);

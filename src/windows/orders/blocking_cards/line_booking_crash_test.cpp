@@ -21,11 +21,12 @@
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_test_support.h"
 #include "orders/blocking_cards/follow_up_walk_test_support.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
+#include "orders/sent/posting_follow_up.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/posting/document_lines.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
 namespace {
@@ -43,15 +44,13 @@ DocumentRecord CustomerLine(std::int32_t number, int type, const std::string& it
     return line;
 }
 
-// The blocking cards' calls of the stock documents, as start-up installs them.
+// The orders' follow-up of the stock postings, as start-up installs it.
 void InstallBookingCalls() {
-    PostingFollowUpCalls.apply = [](std::string_view bytes) { ApplyBlockingCardBooking(bytes); };
-    DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
-    DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
+    PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
 }
 
 // A station as start-up makes it: the stock files open, the blocking cards'
-// calls installed.
+// follow-up installed.
 struct BookingStation : testing::CardStation {
     BookingStation() { InstallBookingCalls(); }
 };
@@ -125,7 +124,7 @@ KAVLEN_TEST_CHILD(StoppedIssue) {
             DocumentRecord stored{};
             DocumentFile->ReadRecordInto(recno, stored);
             testing::ArmWriteFault(args.at(1), args.at(2));
-            return CancelDocumentLine(*CardFile, stored, recno, nullptr);
+            return CancelLineWithFollowUps(*CardFile, stored, recno, nullptr);
         }
         testing::ArmWriteFault(args.at(1), args.at(2));
         return PostLine(StepIssue(step));
@@ -149,6 +148,17 @@ KAVLEN_TEST_CHILD(BusyIssueStation) {
         [](const DocumentRecord& line) { return PostLine(line); });
 }
 
+// Makes the customer's hand-entered card of item args[0] at args[1] pieces
+// while the parent keeps its blocking cards open; answers "made".
+KAVLEN_TEST_CHILD(CardMaker) {
+    BookingStation station;
+    OpenBlockingCards();
+    BlockingCards->SetCardQuantity(CustomerLine(0, 10, args.at(0), 0, 0), std::stod(args.at(1)));
+    CloseBlockingCards();
+    testing::TellParent("made");
+    return 0;
+}
+
 class LineBookingCrashTest : public testing::FollowUpWalkTest {
 protected:
     void SetUp() override {
@@ -160,8 +170,6 @@ protected:
     void TearDown() override {
         CloseBlockingCards();
         PostingFollowUpCalls = {};
-        DocumentLineCalls.releaseReservations = {};
-        DocumentLineCalls.planReleaseReservations = {};
         FollowUpWalkTest::TearDown();
     }
 
@@ -233,6 +241,20 @@ TEST_F(LineBookingCrashTest, AnIssueWithoutAnOrderStoppedAnywhereLeavesItsBlocki
 TEST_F(LineBookingCrashTest, AProducedOutgoingLineStoppedAnywhereLeavesItsBlockingCardWithIt) {
     Walk("produce", "fail", 900);
     Walk("produce", "kill", 1100);
+}
+
+// The document's lines window keeps the blocking cards open from line to
+// line: a card another station makes meanwhile is booked by the next line.
+TEST_F(LineBookingCrashTest, ACardMadeElsewhereWhileTheLinesWindowKeepsTheCardsIsBooked) {
+    const std::string item = testing::StepItem(1500);
+    ASSERT_TRUE(PostLine(CustomerLine(1500, 10, item, 100, 1000)));
+    BlockingCardsScope window;
+    ASSERT_TRUE(PostLine(CustomerLine(1501, 60, item, 3, 0)));  // no card yet
+    testing::ChildProcess maker("CardMaker", {item, "10"});
+    EXPECT_EQ(maker.ReadLine(), "made");
+    EXPECT_EQ(maker.Wait(), 0);
+    ASSERT_TRUE(PostLine(CustomerLine(1502, 60, item, 3, 0)));
+    EXPECT_DOUBLE_EQ(testing::CardQuantity(LineCardKey(CustomerLine(0, 10, item, 0, 0))), 7);
 }
 
 TEST_F(LineBookingCrashTest, ADeletedIssueStoppedAnywhereGivesItsBlockingCardBackWithIt) {

@@ -10,12 +10,12 @@
 #include <QCheckBox>
 #include "core/program_ini.h"
 
+#include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/orders_test_support.h"
 #include "platform/file_system.h"
 #include "platform/write_faults.h"
 #include "ui/dialogs/choice_controls.h"
 #include "windows/orders/blocking_cards/goods_offer.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/orders/received/blocking_card_reinstall.h"
 
 namespace {

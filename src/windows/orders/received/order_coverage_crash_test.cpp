@@ -16,13 +16,16 @@
 
 #include "base/messages/message_box_script.h"
 #include "orders/blocking_cards/follow_up_walk_test_support.h"
+#include "orders/received/order_links.h"
 #include "orders/received/orders_test_support.h"
+#include "orders/sent/posting_follow_up.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/order_link.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
-#include "windows/orders/received/order_links.h"
+#include "windows/stock/documents/customer_order_lines.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
 namespace {
@@ -45,7 +48,7 @@ std::int32_t ReferenceOf(std::int32_t order) {
 struct CoverageStation : testing::CardStation {
     CoverageStation() {
         OrderSourceCode = "??";
-        PostingFollowUpCalls.apply = ApplyOrderCoverage;
+        PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
     }
 };
 
@@ -108,7 +111,7 @@ KAVLEN_TEST_CHILD(StoppedDelivery) {
         bool done = false;
         if (deleting) {
             testing::ArmWriteFault(args.at(1), args.at(2));
-            done = CancelDocumentLine(*CardFile, line, recno, link.get());
+            done = CancelLineWithFollowUps(*CardFile, line, recno, link.get());
             link->Done();
         } else {
             const std::string coverage = link->PlanCoverage(line, true, 0);
@@ -141,7 +144,7 @@ protected:
     void SetUp() override {
         FollowUpWalkTest::SetUp();
         OrderSourceCode = "??";
-        PostingFollowUpCalls.apply = ApplyOrderCoverage;
+        PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
         ASSERT_NO_FATAL_FAILURE(SetUpFirm({{10, 1}, {60, 0}}));
         for (int k = 0; k < 3; ++k)
             ASSERT_TRUE(testing::PostOneLineDocument(

@@ -7,12 +7,12 @@
 #include "base/text/text_routines.h"
 #include "core/program/working_period.h"
 #include "orders/blocking_cards/order_records.h"
+#include "orders/received/order_links.h"
 #include "orders/received/received_order_file.h"
 #include "partners/partner_register.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/main_window_hooks.h"
-#include "windows/orders/received/order_links.h"
 
 namespace kavlen {
 

@@ -16,13 +16,13 @@
 
 #include "base/numbers/date_num.h"
 #include "core/semaphore_file.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
+#include "orders/received/order_links.h"
 #include "orders/received/orders_test_support.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/document_line_posting.h"
 #include "testing/child_process.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/orders/received/order_lines_window.h"
-#include "windows/orders/received/order_links.h"
 
 namespace kavlen {
 namespace {

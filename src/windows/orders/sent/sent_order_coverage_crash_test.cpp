@@ -17,11 +17,13 @@
 
 #include "base/messages/message_box_script.h"
 #include "orders/blocking_cards/follow_up_walk_test_support.h"
+#include "orders/sent/posting_follow_up.h"
+#include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "stock/posting/document_line_posting.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
 namespace {
@@ -39,9 +41,7 @@ std::int32_t ReferenceOf(std::int32_t order) {
 // A station as start-up makes it: the stock files open, the sent orders'
 // follow-up of a posting installed.
 struct SentCoverageStation : testing::CardStation {
-    SentCoverageStation() {
-        PostingFollowUpCalls.apply = [](std::string_view bytes) { ApplySentOrderCoverage(bytes); };
-    }
+    SentCoverageStation() { PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp; }
 };
 
 // The receipt of 3 pieces of the order's item against it.
@@ -78,7 +78,7 @@ KAVLEN_TEST_CHILD(StoppedReceipt) {
             bool done = false;
             if (deleting) {
                 testing::ArmWriteFault(args.at(1), args.at(2));
-                done = CancelDocumentLine(*CardFile, line, recno, &link);
+                done = CancelLineWithFollowUps(*CardFile, line, recno, &link);
             } else {
                 const std::string coverage = link.PlanCoverage(line, true, 0);
                 testing::ArmWriteFault(args.at(1), args.at(2));
@@ -109,7 +109,7 @@ class SentOrderCoverageCrashTest : public testing::FollowUpWalkTest {
 protected:
     void SetUp() override {
         FollowUpWalkTest::SetUp();
-        PostingFollowUpCalls.apply = [](std::string_view bytes) { ApplySentOrderCoverage(bytes); };
+        PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
         ASSERT_NO_FATAL_FAILURE(SetUpFirm({{10, 1}, {60, 0}}));
         for (int k = 0; k < 3; ++k)
             ASSERT_TRUE(testing::PostOneLineDocument(

@@ -13,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/semaphore_file.h"
+#include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "stock/documents/document_file.h"
@@ -25,7 +26,7 @@
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/agendas/job_sheets/job_sheet_link.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/orders/sent/sent_order_receipt.h"
 #include "windows/orders/sent/sent_orders_window.h"
 
 #include <QTest>
@@ -149,11 +150,8 @@ TEST_F(SentOrderCoverageTest, CoverageGoesPastTheOrderAndBackAndTakesTheFirstOfE
     DocumentRecord second = ReceiptLine("100", 5, 8, 2003);
     ASSERT_TRUE(link.FindLine(second, true));
     EXPECT_EQ(link.LineRecord, 1) << "still the first, though covered";
-    MessageBoxScript script;
-    script.Answer(kResultOk);
-    EXPECT_TRUE(link.ConfirmCoverage(5, 0));
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("150.00"), std::string::npos) << script.Boxes()[0].text;
+    const std::string question = link.CoverageQuestion(5, 0);
+    EXPECT_NE(question.find("150.00"), std::string::npos) << question;
     link.AddCoverage(second, true, 0);
     SentOrderLineRecord line{};
     SentOrderLines->ReadLine(1, line);

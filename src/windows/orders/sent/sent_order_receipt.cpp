@@ -1,4 +1,6 @@
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/orders/sent/sent_order_receipt.h"
+
+#include "orders/sent/sent_order_coverage.h"
 
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
@@ -11,12 +13,12 @@
 #include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/items_without_card.h"
-#include "stock/lines/document_line_operations.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "windows/codelists/dialog_fields.h"
+#include "windows/stock/documents/document_line_operations.h"
 
 namespace kavlen {
 

@@ -36,6 +36,7 @@ struct BookInvoice {
     std::int16_t customer = 7;
     DateNum issue = 0;
     int form = 0;
+    std::uint8_t desk = 0;  // the cash desk of a cash invoice (0: as a new header has it)
     DateNum paid = 0;
     std::int16_t type = 0;
     std::int16_t dealer = 0;
@@ -90,6 +91,7 @@ inline void WriteInvoices(const std::string& letter, const std::string& month,
         h.dueDate = static_cast<std::uint16_t>(inv.issue + 14);
         h.paidDate = inv.paid;
         h.paymentForm = static_cast<std::uint8_t>(inv.form);
+        if (inv.desk != 0) h.currencyOrDesk = inv.desk;
         h.type = inv.type;
         h.dealer = inv.dealer;
         for (std::size_t k = 0; k < inv.links.size(); ++k) h.links[k] = inv.links[k];

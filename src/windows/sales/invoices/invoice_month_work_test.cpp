@@ -1,7 +1,7 @@
 // The month-wide invoice work: cash transfer, recalculation and reduction,
 // with a real second station holding an invoice or the network.
 
-#include "sales/invoices/invoice_month_work.h"
+#include "windows/sales/invoices/invoice_month_work.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
+#include "windows/accounting/books/accounting_test_support.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
@@ -65,21 +66,16 @@ class InvoiceMonthWorkTest : public testing::InvoiceBookTest {
 protected:
     void SetUp() override {
         InvoiceBookTest::SetUp();
-        savedHas_ = InvoiceMonthWorkCalls.cashBookHasEntry;
-        savedWrite_ = InvoiceMonthWorkCalls.writeInvoiceCashEntry;
-        savedSlip_ = InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip;
         BusinessConfig.par52Method = 1;  // cash invoices go through the cash book
         BusinessConfig.par52Range = 1;
     }
     void TearDown() override {
-        InvoiceMonthWorkCalls.cashBookHasEntry = savedHas_;
-        InvoiceMonthWorkCalls.writeInvoiceCashEntry = savedWrite_;
-        InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = savedSlip_;
         BusinessConfig = BusinessSettings{};
+        Ks3ParConfig.par52Numbering = 0;
         SetWriteFault(0, WriteFault::kNone);
         InvoiceBookTest::TearDown();
     }
-    // Invoices 1..3 of station "A" in March, one item each.
+    // Invoices 1..3 of station "A" in March, one item each, at cash desk 1.
     static void WriteMonth(int form, std::int32_t cashMark = 0) {
         FreeCurrentInvoiceList();
         std::filesystem::remove(testing::IndexFileHost());
@@ -87,9 +83,9 @@ protected:
         const DateNum d = EncodeDateNum(5, 3, 2026);
         testing::WriteInvoices(
             "A", "03",
-            {{.number = 1, .issue = d, .form = form, .items = {{1001, 100, cashMark}}},
-             {.number = 2, .issue = d, .form = form, .items = {{1001, 200, cashMark}}},
-             {.number = 3, .issue = d, .form = form, .items = {{1001, 300, cashMark}}}});
+            {{.number = 1, .issue = d, .form = form, .desk = 1, .items = {{1001, 100, cashMark}}},
+             {.number = 2, .issue = d, .form = form, .desk = 1, .items = {{1001, 200, cashMark}}},
+             {.number = 3, .issue = d, .form = form, .desk = 1, .items = {{1001, 300, cashMark}}}});
         OpenMonth();
     }
     // The month of WriteMonth(0) with invoice 2 deleted, the list open.
@@ -127,53 +123,58 @@ protected:
         std::memcpy(&h, bytes.data() + r * sizeof h, sizeof h);
         return h;
     }
-
-    decltype(InvoiceMonthWorkCalls.cashBookHasEntry) savedHas_;
-    decltype(InvoiceMonthWorkCalls.writeInvoiceCashEntry) savedWrite_;
-    decltype(InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip) savedSlip_;
+    // The cash documents of the accounting system's cash book, "desk:number".
+    static std::vector<std::string> CashDocuments() {
+        std::vector<std::string> documents;
+        for (auto& row : accounting_test::ReadTable(
+                 FinancialDir() + "POK.RDA", ProductFolder + "POK", accounting_test::PokColumns()))
+            documents.push_back(accounting_test::Trim(row["POKLA"]) + ":" +
+                                accounting_test::Trim(row["CD"]));
+        return documents;
+    }
 };
 
 TEST_F(InvoiceMonthWorkTest, CashTransferAsksOnlyForInvoicesWithoutTheirCashDocument) {
     struct Case {
         const char* name;
         std::int32_t mark;
-        bool inBook;
+        const char* inBook;  // desk 1's document already in the cash book, or null
         bool bySlip;
         std::int32_t proposed;  // 0: no question
+        std::size_t questions;
     };
     const Case cases[] = {
-        {"57 held by the cash book", 57, true, false, 0},
-        {"57 gone from the cash book", 57, false, false, 57},
-        {"numbered by the slip", 0, false, true, 2},
+        {"57 held by the cash book", 57, "57", false, 0, 0},
+        // Invoice 3 shares the mark 57, which names invoice 2's new document.
+        {"57 gone from the cash book", 57, nullptr, false, 57, 2},
+        {"numbered by the slip", 0, nullptr, true, 2, 3},
+        {"the book's next number", 0, "40", false, 41, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        accounting_test::UseAccountingDirectories();
+        std::filesystem::remove(HostPath(FinancialDir() + "POKC.RDA"));
+        accounting_test::WriteAccountingTables();
+        accounting_test::WriteCashDesks();
+        if (c.inBook)
+            accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                                       {{{"CD", c.inBook}, {"POKLA", "1"}, {"DATUM", "01.03.26"}}});
+        Ks3ParConfig.par52Numbering = c.bySlip ? 1 : 0;
         WriteMonth(1, c.mark);
-        std::vector<std::int32_t> written;
-        InvoiceMonthWorkCalls.cashBookHasEntry = [&](int, std::int32_t number) {
-            return c.inBook && number == 57;
-        };
-        InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = [&] { return c.bySlip; };
-        InvoiceMonthWorkCalls.writeInvoiceCashEntry = [&](const InvoiceHeaderRecord&,
-                                                          std::int32_t number) {
-            written.push_back(number);
-            return number;
-        };
+        const std::vector<std::string> before = CashDocuments();
         MessageBoxScript script;
         for (int i = 0; i < 3; ++i) script.Answer(i == 1 ? kResultYes : kResultNo);
         EXPECT_TRUE(TransferCashInvoices().empty());
-        if (c.proposed == 0) {
-            EXPECT_TRUE(script.Boxes().empty());
-            EXPECT_TRUE(written.empty());
-            continue;
-        }
-        ASSERT_EQ(script.Boxes().size(), 3u);
+        std::vector<std::string> expected = before;
+        if (c.proposed != 0) expected.push_back("1:" + std::to_string(c.proposed));
+        EXPECT_EQ(CashDocuments(), expected);
+        ASSERT_EQ(script.Boxes().size(), c.questions);
+        if (c.proposed == 0) continue;
         const std::string second = CodePageToUtf8(kWin1250, script.Boxes()[1].text);
         EXPECT_NE(second.find("pokladní doklad č. " + std::to_string(c.proposed) +
                               " z faktury č. 2 za 242.00"),
                   std::string::npos)
             << second;
-        EXPECT_EQ(written, std::vector<std::int32_t>{c.proposed});
         EXPECT_EQ(MarkOfItem(1), c.proposed) << "invoice 2's item carries the created document";
         EXPECT_EQ(MarkOfItem(0), c.mark) << "No left invoice 1 as it was";
         FreeCurrentInvoiceList();

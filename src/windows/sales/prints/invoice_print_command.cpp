@@ -17,8 +17,10 @@
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/program_options.h"
+#include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/received/received_orders.h"
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
@@ -167,6 +169,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (formOk && cash && eetUsed)
         answer = RegisterPrintWithEet(print, 0, ParamValues.firmTaxNumber);
     print.EetTextLines = EetPrintLines(answer);
+    if (UndeliveredOrderLinesOnInvoice() && print.Items)
+        print.UndeliveredOrderLines = UndeliveredLineTexts(OrderNumbersOf(*print.Items));
     // An unusable form prints nothing, and the invoice stays unprinted.
     const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
     int printed = 0;

@@ -29,6 +29,7 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/received/orders_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -294,9 +295,6 @@ TEST_F(InvoicePrintTest, TheDiscountReasonIsTheChosenOneAndTheLegalTextFollowsTh
 // says so under its header.
 TEST_F(InvoicePrintTest, Option2048MarksTheCashInvoicesPricesWithVat) {
     SetProgramOption(kOptInvoiceLinePriceWithVat, 1);
-    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
-        return EetPrintCodes{};
-    };
     boxes_.Answer(kResultNo);  // "EET"
     const std::string bytes = PrintOnPort(MakeInvoice(1));
     SetProgramOption(kOptInvoiceLinePriceWithVat, 0);
@@ -304,49 +302,18 @@ TEST_F(InvoicePrintTest, Option2048MarksTheCashInvoicesPricesWithVat) {
     EXPECT_NE(bytes.find("15.13*"), std::string::npos) << bytes;
 }
 
-TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {
-    Ks3ParConfig.copies = 1;
-    int registrations = 0;
-    EetPrintCalls.registerSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
-        ++registrations;
-        EetPrintCodes a;
-        a.state = 2;  // the service failed: a PKP only
-        a.pkp = std::string(64, 'P') + std::to_string(registrations);
-        a.bkp = "BKP-" + std::to_string(registrations);
-        return a;
-    };
-    const std::int32_t number = MakeInvoice(1);
-    boxes_.Answer(kResultYes);  // "EET"
-    TInvoiceDoc invoice;
-    invoice.Open(number);
-    PrintInvoiceDocument(invoice, false);
-    invoice.Done();
-    EXPECT_EQ(registrations, 1) << "registered once, before the first copy";
-    const std::string bytes = PortBytes();
-    EXPECT_EQ(testing::Occurrences(bytes, "BKP: BKP-1"), 2u) << "the same codes on both copies";
-    EXPECT_EQ(testing::Occurrences(bytes, "BKP-2"), 0u);
-    const InvoiceHeaderRecord stored = Stored(number);
-    EXPECT_NE(stored.flags & kInvPrinted, 0);
-    EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased)
-        << "an EET answer posts it";
-    EXPECT_EQ(boxes_.Unanswered(), 0u);
-}
-
 TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
-    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
-        EetPrintCodes a;
-        a.state = 1;
-        a.bkp = "B1";
-        a.fik = "F1";
-        return a;
-    };
+    EETSettings.premisesId = 11;  // the firm registers its sales
     const std::int32_t number = MakeInvoice(1);
-    testing::StoreRegisteredSale(number);
+    testing::StoreRegisteredSale(number, "B1", "F1");
+    boxes_.Answer(kResultOk);  // "Faktura už byla zpracována EET, opakuji tisk"
     TInvoiceDoc invoice;
     invoice.Open(number);
     PrintInvoiceDocument(invoice, false);
     invoice.Done();
-    EXPECT_TRUE(boxes_.Boxes().empty()) << "no question EET";
+    ASSERT_EQ(boxes_.Boxes().size(), 1u) << "no question EET";
+    EXPECT_EQ(boxes_.Boxes()[0].text,
+              std::string("Faktura už byla zpracována EET, opakuji tisk"_win));
     EXPECT_EQ(testing::Occurrences(PortBytes(), "Fik: F1"), 1u);
 }
 
@@ -378,10 +345,25 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
     const std::string site = SiteCode;
     SiteCode = "206";
     InvoiceTexts.secondFooter[0] = "Paticka";
-    InvoicePrintCalls.undeliveredOrderLines = [](const std::vector<std::int32_t>&) {
-        return std::vector<std::string>{"Podlozka 12 ks", "Hmozdinka 40 ks"};
-    };
-    const std::int32_t number = MakeInvoice(0);
+    // Received orders 5 and 3 of the working year as the lines window enters
+    // them, nothing of them delivered yet.
+    {
+        auto file = OpenOrderFile(WorkingPeriod.Year2);
+        for (const auto& [order, item, quantity] : {std::tuple{5, "100", 12.0}, {3, "200", 40.0}}) {
+            TPolozkyObj lines(WorkingPeriod.Year2, testing::StoreOrder(*file, order, 7),
+                              file.get());
+            testing::EnterLine(lines, 1001, item, quantity);
+        }
+        // What the lines window keeps open goes with it, and so does the
+        // command its list left for the window.
+        CloseOrderLines();
+        CloseBlockingCards();
+        PendingListCommand = 0;
+    }
+    // The invoice's lines deliver orders 5 and 3.
+    const std::int32_t number = MakeInvoice(0, 2, 0, "Sroub M6", [](DocumentRecord& line, int n) {
+        line.inventoryNumber = n == 1 ? 5 : 3;
+    });
     for (const std::int16_t answer : {kResultNo, kResultYes}) {
         std::remove(PortFile().c_str());
         boxes_.Answer(answer);
@@ -397,21 +379,27 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
         };
         const auto footer = at("Paticka");
         ASSERT_LT(static_cast<std::size_t>(footer), lines.size());
+        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
         if (answer == kResultNo) {
-            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size())
-                << "No prints no order lines";
+            EXPECT_EQ(static_cast<std::size_t>(title), lines.size()) << "No prints no order lines";
             continue;
         }
-        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
-        ASSERT_LT(static_cast<std::size_t>(title + 1), lines.size());
+        ASSERT_LT(static_cast<std::size_t>(title + 3), lines.size());
         EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)],
                   std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
-        EXPECT_EQ(at("Podlozka"), title + 2);
-        EXPECT_EQ(at("Hmozdinka"), title + 3);
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 2)].rfind(
+                      FormatItemCode(testing::Item("100")), 0),
+                  0u)
+            << lines[static_cast<std::size_t>(title + 2)];
+        EXPECT_NE(lines[static_cast<std::size_t>(title + 2)].find("12.00"), std::string::npos);
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 3)].rfind(
+                      FormatItemCode(testing::Item("200")), 0),
+                  0u)
+            << lines[static_cast<std::size_t>(title + 3)];
+        EXPECT_NE(lines[static_cast<std::size_t>(title + 3)].find("40.00"), std::string::npos);
         EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
     }
     EXPECT_EQ(boxes_.Unanswered(), 0u);
-    InvoicePrintCalls.undeliveredOrderLines = nullptr;
     SiteCode = site;
 }
 
@@ -713,26 +701,22 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
     UsePrinter(PdfPrinterName());
-    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
-        EetPrintCodes a;
-        a.state = 1;
-        a.bkp = "0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9-0A1B2C3D";
-        a.fik = "b3309b52-7c87-4014-a496-4c7a53cf9125-03";
-        a.modeLine = K("Režim tržby: běžný"_kam);
-        return a;
-    };
+    EETSettings.premisesId = 11;
     const std::int32_t number = MakeGolden(0, 1);
     InvoiceHeaderRecord h = Stored(number);
     h.paymentForm = 1;
     InvoiceList->Store(h, false);
-    testing::StoreRegisteredSale(number);
+    // Registered by an earlier print: its codes are printed again.
+    testing::StoreRegisteredSale(number, "0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9-0A1B2C3D",
+                                 "b3309b52-7c87-4014-a496-4c7a53cf9125-03");
     InvoiceTexts.footer[0] = K("Zboží převzal:"_kam);
+    boxes_.Answer(kResultOk);  // "Faktura už byla zpracována EET, opakuji tisk"
     Print(number);
     const std::string text = testing::PdfText(PdfFile());
     ExpectGolden(text, "cash_invoice_pdf.txt");
     EXPECT_NE(text.find("BKP: 0A1B2C3D"), std::string::npos);
-    EXPECT_NE(text.find("Režim tržby: běžný"), std::string::npos);
-    EXPECT_TRUE(boxes_.Boxes().empty()) << "a sale in the store is not asked EET";
+    EXPECT_NE(text.find("běžný režim, prov.11"), std::string::npos);
+    ASSERT_EQ(boxes_.Boxes().size(), 1u) << "a sale in the store is not asked EET";
 }
 
 }  // namespace

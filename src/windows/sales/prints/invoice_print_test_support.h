@@ -15,12 +15,12 @@
 #include "core/param_sections.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "sales/cash_desk/eet/eet_print.h"
 #include "sales/cash_desk/eet/eet_receipt_store.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
-#include "sales/print_blocks/eet_print.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/prints/invoice_print.h"
 #include "stock/documents/document_registry.h"
@@ -30,11 +30,12 @@ namespace kavlen::testing {
 
 // The sale of invoice `number` in the EET receipt store, as an earlier print
 // of it left it.
-inline void StoreRegisteredSale(std::int32_t number) {
+inline void StoreRegisteredSale(std::int32_t number, const std::string& bkp = "b",
+                                const std::string& fik = "f") {
     BuildEETStorePath();
     TRecFile store(HostPath(EETSettings.storePath));
     bool added = false;
-    ASSERT_EQ(store.AddIfAbsent({number, "2026-03-11T15:36:14+01:00", "b", "f"}, added), 0);
+    ASSERT_EQ(store.AddIfAbsent({number, "2026-03-11T15:36:14+01:00", bkp, fik}, added), 0);
 }
 
 // How often `part` occurs in the text (overlapping ones counted).
@@ -64,8 +65,7 @@ protected:
         CreateInvoiceList(WorkingPeriod.MonthText);
     }
     void TearDown() override {
-        EetPrintCalls.saleRegistered = nullptr;
-        EetPrintCalls.registerSale = nullptr;
+        EETSettings = EetSettings{};
         Ks3ParConfig = Ks3ParSettings{};
         InvoiceTexts = InvoiceTextSettings{};
         FreeCurrentInvoiceList();

@@ -14,7 +14,6 @@
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "partners/prices/annual_contracts.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
@@ -227,18 +226,6 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
     window->SelectItem(ContractMovements->Count() - 1);
     ExecuteDialog(window);
     ContractMovements.reset();
-}
-
-void InstallPartnerStockCalls() {
-    AnnualContractCalls.customerPriceCard = [](std::int32_t warehouse, std::string_view item) {
-        CustomerPriceCard card;
-        int unit = 0;
-        card.exists =
-            LookupStockItem(item, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
-        return card;
-    };
-    // The contract list only needs the quantities.
-    AnnualContractCalls.contractRemainings = StockContractRemainings;
 }
 
 }  // namespace kavlen

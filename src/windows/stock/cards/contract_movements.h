@@ -1,7 +1,7 @@
 #pragma once
 // TPohyby: the sales of one annual contract (view kind 208 of the card
 // movements: one partner's movements within the contract's dates) with the
-// quantity still to take after each, and ContractRemaining, which builds it
+// quantity still to take after each, and StockContractRemaining, which builds it
 // month by month over the contract's period up to the working month. A month
 // whose card file does not exist adds nothing (a contract that started
 // before the warehouse did, or a year not kept). StockContractRemainings
@@ -31,18 +31,14 @@ private:
     double contracted_;
 };
 
-// The list ContractRemaining built last, for the "Po&ložky" window.
+// The list StockContractRemaining built last, for the "Po&ložky" window.
 extern std::unique_ptr<TPohyby> ContractMovements;
 
 double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract);
 // The remaining quantity of each contract, in their order.
 std::vector<double> StockContractRemainings(std::int32_t partner,
                                             const std::vector<CustomerPriceRecord>& contracts);
-// ContractRemaining, then the list window over its movements.
+// StockContractRemaining, then the list window over its movements.
 void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& contract);
-
-// Puts the calls above, the card reads of the price windows and the
-// [Formula] switch behind the partners' hooks (start-up).
-void InstallPartnerStockCalls();
 
 }  // namespace kavlen

@@ -34,6 +34,7 @@
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/received/order_links.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "sales/invoices/cashier_ownership.h"
@@ -49,10 +50,10 @@
 #include "ui/screen/widget_scale.h"
 #include "windows/agendas/job_sheets/job_sheet_link.h"
 #include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
-#include "windows/orders/received/order_links.h"
 #include "windows/orders/received/order_lookup.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
+#include "windows/stock/documents/customer_order_lines.h"
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/document_order_links.h"
@@ -916,11 +917,7 @@ bool TPoriVetaA::ChooseJobSheet() {
 
 bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
     CloseHeaderOrder();
-    HeaderOrder = OpenCustomerOrderByNumber(ZeroPadded6Text(key), firm);
-    if (!HeaderOrder || HeaderOrder->Status != 0) {
-        CloseHeaderOrder();
-        return false;
-    }
+    if (!TakeHeaderOrder(OpenCustomerOrderByNumber(ZeroPadded6Text(key), firm))) return false;
     InpStr2->ShowText(std::to_string(HeaderOrder->Customer()));
     return true;
 }
@@ -932,9 +929,14 @@ bool TPoriVetaA::OpenHeaderOrder() {
         return !key.empty() && OpenCustomerOrder(key, firm);
     }
     CloseHeaderOrder();
-    HeaderOrder =
-        OpenCustomerOrderByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
-    if (!HeaderOrder || HeaderOrder->Status != 0) {
+    return TakeHeaderOrder(
+        OpenCustomerOrderByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm));
+}
+
+bool TPoriVetaA::TakeHeaderOrder(std::unique_ptr<TReceivedOrderLink> order) {
+    if (const std::string refusal = order->StatusRefusal(); !refusal.empty()) ShowErrorBox(refusal);
+    HeaderOrder = std::move(order);
+    if (HeaderOrder->Status != 0) {
         CloseHeaderOrder();
         return false;
     }

@@ -15,6 +15,7 @@
 // the other "Doklad již existuje!". A cancelled new document leaves no trace.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 namespace kavlen {
 
 class TInpStr;
+class TReceivedOrderLink;
 class TNote;
 }  // namespace kavlen
 class QComboBox;
@@ -133,6 +135,9 @@ private:
     // OK with flag 0x0800 on an issue: the customer order, chosen from the
     // firm's open orders or found by the delivery note.
     bool OpenHeaderOrder();
+    // The order just opened becomes HeaderOrder; its refusal is shown and,
+    // unless its status is 0, it is let go (false).
+    bool TakeHeaderOrder(std::unique_ptr<TReceivedOrderLink> order);
     // "číslo &objednávky": the open received orders of every customer in ObjednBox.
     void ShowOrderBox();
     // A line of ObjednBox chosen: its order opened for its customer.

@@ -49,7 +49,6 @@
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "platform/system/regional_settings.h"
-#include "print/forms/label_printer.h"
 #include "sales/cash_desk/customer_display.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/cards/card_lookups.h"
@@ -61,26 +60,27 @@
 #include "stock/documents/item_partner_file.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/documents/note_files.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/lines/document_line_notes.h"
 #include "stock/lines/document_line_rules.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/document_line_checks.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_consistency_check.h"
+#include "stock/prints/label_printer.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "windows/agendas/recipes/recipe_assignment.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/partners/line_prices.h"
 #include "windows/partners/partner_picker.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/stock/documents/document_agenda_commands.h"
+#include "windows/stock/documents/document_line_list.h"
+#include "windows/stock/documents/document_lines.h"
 #include "windows/stock/documents/document_order_links.h"
 #include "windows/stock/documents/line_posting_flow.h"
 #include "windows/stock/documents/line_price_computation.h"
@@ -717,7 +717,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
     shelfTaken_ = Old.weight;
-    if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
+    if (LabelUsesShelfNumbers() && CardFile)
+        RebuildUsedShelfNumbers(Working.warehouse, CardFile.get());
     ApplyLineLocks();
     if (characteristic_ == 10) ApplyOwnProductionPrice(false);
     // The warehouse's cards against its documents, once a day.
@@ -821,8 +822,12 @@ void TPoriVetaB::ShowRecipeIssueLine() {
     }
 }
 
+const DocumentRecord& TPoriVetaB::DocumentLine() const {
+    return CurrentLineList ? CurrentLineList->CurrentLine : Working;
+}
+
 void TPoriVetaB::ShowHeading() {
-    const DocumentRecord& h = CurrentLineRecord;
+    const DocumentRecord& h = DocumentLine();
     std::string text = std::string("Vystaven "_kam) + TwoDigits(h.dayMonth / 100) + "." +
                        TwoDigits(h.dayMonth % 100) + "." + TwoDigits(WorkingPeriod.Year2);
     // A cash sale is a slip of its own number; its field 4 names the cash desk.
@@ -1133,7 +1138,7 @@ void TPoriVetaB::UpdateLineNotes() {
     note("NoteKC", [this] { SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown)); });
     if (characteristic_ == 1 || characteristic_ == 3) {
         note("NoteCenRo", [this] {
-            SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(),
+            SetNoteText(NoteCenRo, NoteInvoiceDifference(DocumentLine().invoicedPrice.ToDouble(),
                                                          otherLines_, Working.amount.ToDouble()));
         });
         return;
@@ -1633,6 +1638,8 @@ bool TPoriVetaB::CheckWholeRecord() {
     };
     if (!PostLineWithFollowUps(*CardFile, posting)) return false;
     RecordPosition = position;
+    // The lines list takes the new line in at the record it was posted at.
+    if (isNew_ && CurrentLineList) CurrentLineList->RecordNumber = position;
     Posted = true;
     return true;
 }
@@ -1688,7 +1695,8 @@ bool TPoriVetaB::ConfirmOrderCoverage() {
     // Asked once for a quantity: OK after the field was left does not ask again.
     if (quantity == confirmedCoverage_) return true;
     const double old = isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old));
-    if (!orderLink_->ConfirmCoverage(quantity, old)) return false;
+    const std::string question = orderLink_->CoverageQuestion(quantity, old);
+    if (!question.empty() && !ConfirmOkCancel(question)) return false;
     confirmedCoverage_ = quantity;
     return true;
 }
@@ -1714,7 +1722,9 @@ int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
     }
     if (!orderLink_) orderLink_ = OpenDocumentLineOrder(Working, isNew_);
     if (!isNew_ && orderLink_->Status == 4) orderLink_->Status = 0;
-    return orderLink_->ShowLinkStatus(warehouseText);
+    const std::string refusal = orderLink_->CheckLinkStatus(warehouseText);
+    if (!refusal.empty()) ShowErrorBox(refusal);
+    return orderLink_->Status;
 }
 
 void TPoriVetaB::CloseLineOrder() {
@@ -1978,7 +1988,7 @@ bool TPoriVetaB::HandleCommand(int command) {
         case kCmShowOrder:
             if (Objedn && LongOf(Objedn) > 0 && orderLink_ && orderLink_->Status == 0) {
                 const StockCardRecord saved = CardFile ? CardFile->Card : StockCardRecord{};
-                orderLink_->ShowLines();
+                ShowOrderLines(*orderLink_);
                 if (CardFile) CardFile->Card = saved;
             }
             return true;

@@ -216,6 +216,10 @@ private:
     // The field checks of ValidCheck, the framework's last.
     bool CheckLineField(int n);
     void ShowHeading();
+    // The document's header fields (date, number, invoice, partner, invoiced
+    // price): the lines list's current line, or the line itself when the
+    // dialog runs without the lines window (a card's movement).
+    const DocumentRecord& DocumentLine() const;
     void ApplyOwnProductionPrice(bool filling);
     void UpdatePurchasePrice(int group);
     void SyncOwnProductionPrice();

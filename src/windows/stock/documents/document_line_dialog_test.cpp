@@ -42,7 +42,6 @@
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext.h"
 #include "platform/host_path.h"
-#include "print/forms/label_printer.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/cards/margin_coefficients.h"
@@ -51,6 +50,7 @@
 #include "stock/documents/note_files.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "stock/prints/label_printer.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -1114,7 +1114,6 @@ TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOw
     SetProgramOption(kOptShelfLocations, 1);
     LabelSettings.shelfNumbering = true;
     LabelSettings.lastWarehouse = -1;
-    LabelPrinterCalls.currentCardFile = []() -> TIndexedFile* { return CardFile.get(); };
     auto d = Open(NewLine(10), true);
     TypeNewItem(d.get(), "300", "Podlozka");
     MessageBoxScript script;
@@ -1130,7 +1129,6 @@ TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOw
     EXPECT_FALSE(IsShelfNumberFree(9));
     EXPECT_EQ(script.Boxes().size(), 1u);
     LabelSettings = {};
-    LabelPrinterCalls.currentCardFile = nullptr;
 }
 
 TEST_F(LineDialogTest, ThePartnersDiscountRatesAreOfferedAndAPickFillsTheDiscount) {

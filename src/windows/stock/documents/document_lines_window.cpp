@@ -24,10 +24,10 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/blocking_cards/blocking_card_list.h"
 #include "sales/invoices/cashier_ownership.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/lines/document_line_rules.h"
 #include "stock/lines/line_clipboard.h"
 #include "stock/posting/document_line_posting.h"
@@ -39,6 +39,7 @@
 #include "ui/screen/screen_text.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_line_list.h"
 #include "windows/stock/documents/line_clipboard_window.h"
 
 namespace kavlen {
@@ -102,12 +103,13 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
 
 }  // namespace
 
-TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner) {
-    Lines = new TSeznamB(position);
+TDialogVetyB::TDialogVetyB(QWidget* owner, const DocumentRecord& header, int position)
+    : TListBoxDialog(owner) {
+    Lines = new TSeznamB(position, 0, header);
     Lines->OtherCashierLine = IsOtherCashDeskLine;
-    MovementType = CurrentLineRecord.movementType;
+    MovementType = Lines->CurrentLine.movementType;
     std::string caption = GetProgText(17, 1, "Doklad") + " " +
-                          std::to_string(CurrentLineRecord.number) + "   - DP " +
+                          std::to_string(Lines->CurrentLine.number) + "   - DP " +
                           (MovementType < 10 ? "0" : "") + std::to_string(MovementType) + " ";
     if (SeznamDP) caption += FileToScreen(SeznamDP->NameOf(MovementType));
     setWindowTitle(ScreenToQString(caption));
@@ -142,7 +144,7 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
         auto* dialog =
             new TPoriVetaB(this, MovementType, Lines->Current, Lines->IsNew, Lines->EditLocked);
         dialog->RecordPosition = Lines->RecordNumber;
-        dialog->Predecessor = Lines->IsNew ? PreviousDocumentRecord : -1;
+        dialog->Predecessor = Lines->IsNew ? Lines->PreviousRecord : -1;
         return WrapDialog(dialog);
     };
     SetItemCount(Lines->Count());
@@ -153,14 +155,14 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
 TDialogVetyB::~TDialogVetyB() = default;
 
 void TDialogVetyB::SetPermanentRefusals() {
-    const auto flags = static_cast<std::uint16_t>(CurrentLineRecord.flags);
+    const auto flags = static_cast<std::uint16_t>(Lines->CurrentLine.flags);
     const int characteristic = MovementCharacteristic(MovementType);
     const auto both = [this] {
         DisabledSet.Include(kCmNew);
         DisabledSet.Include(kCmDelete);
     };
     if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
-        DocumentNumberHasCashEntry(CurrentLineRecord.number))
+        DocumentNumberHasCashEntry(Lines->CurrentLine.number))
         both();
     if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
     if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
@@ -217,7 +219,7 @@ bool TDialogVetyB::HandleCommand(int command) {
     if (command == kCmReopenSlip) {
         if (SecurityRestricts(1)) return true;
         if (MovementCharacteristic(MovementType) == 5 &&
-            (CurrentLineRecord.flags & kDocSlipPrinted) != 0) {
+            (Lines->CurrentLine.flags & kDocSlipPrinted) != 0) {
             DisabledSet.Exclude(kCmNew);
             DisabledSet.Exclude(kCmDelete);
         }
@@ -278,7 +280,7 @@ void TDialogVetyB::FindLine() {
 }
 
 void TDialogVetyB::PasteLine() {
-    if (DisabledSet.Contains(kCmNew) || !PasteFirstEntry(CurrentLineRecord)) return;
+    if (DisabledSet.Contains(kCmNew) || !PasteFirstEntry(Lines->CurrentLine)) return;
     // The new line starts from the entry; no further line opens by itself.
     Lines->PasteMode = true;
     Lines->CopyPrevious = true;
@@ -311,10 +313,15 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
     }
 }
 
-void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
-    auto* window = new TDialogVetyB(owner, position);
-    if (DocumentInvoicePrintedAndBlocked(CurrentLineRecord)) {
-        ShowPrintedInvoiceRefusal(CurrentLineRecord.invoiceNumber);
+void RunDocumentLinesWindow(QWidget* owner, const DocumentRecord& header, int position,
+                            bool entryMode) {
+    // The blocking cards stay open while the window is: each line's checks
+    // and its posting look up its cards (under the card file's lock, as
+    // other stations change them) without opening the file for every line.
+    BlockingCardsScope blockingCards;
+    auto* window = new TDialogVetyB(owner, header, position);
+    if (DocumentInvoicePrintedAndBlocked(window->Lines->CurrentLine)) {
+        ShowPrintedInvoiceRefusal(window->Lines->CurrentLine.invoiceNumber);
         window->DisabledSet.Include(kCmEdit);
         window->DisabledSet.Include(kCmDelete);
         if (!GlobalSettings.addLinesToBlocked) window->DisabledSet.Include(kCmNew);

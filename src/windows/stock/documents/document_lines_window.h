@@ -10,10 +10,11 @@
 // an unrestricted user add to and delete from a slip-printed cash sale. In a
 // locked period only edit passes.
 //
-//     RunDocumentLinesWindow(owner, position);  // 1-based registry position
+//     RunDocumentLinesWindow(owner, header, position);  // 1-based registry position
 
 #include <string>
 
+#include "core/program/document_record.h"
 #include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
@@ -23,7 +24,8 @@ class TSeznamB;
 class TDialogVetyB : public TListBoxDialog {
     Q_OBJECT
 public:
-    TDialogVetyB(QWidget* owner, int position);
+    // `header`: the document's header as the document list holds it.
+    TDialogVetyB(QWidget* owner, const DocumentRecord& header, int position);
     ~TDialogVetyB() override;
 
     bool HandleCommand(int command) override;
@@ -32,7 +34,7 @@ public:
     void MenuItemClick(QObject* sender) override;
     void SetCmdState(const CommandSet& commands, bool enable) override;
 
-    TSeznamB* Lines = nullptr;
+    TSeznamB* Lines = nullptr;  // the window's own, current while it runs (CurrentLineList)
     int MovementType = 0;
     std::string FindText;  // screen code page, kept while the window is open
 
@@ -49,6 +51,7 @@ private:
 // lines of a document whose issued invoice is printed while printed
 // invoices are blocked are refused with "Oprava zakázána, ...": no edit, no
 // delete, and no new line unless new lines may join blocked invoices.
-void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode = false);
+void RunDocumentLinesWindow(QWidget* owner, const DocumentRecord& header, int position,
+                            bool entryMode = false);
 
 }  // namespace kavlen

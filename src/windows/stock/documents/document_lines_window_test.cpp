@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "agendas/packaging/goods_packaging.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -30,7 +31,6 @@
 #include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/lines/line_clipboard.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -38,6 +38,7 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_line_list.h"
 #include "windows/stock/documents/line_clipboard_window.h"
 
 namespace kavlen {
@@ -73,10 +74,11 @@ protected:
     // Registers document `number` of `type` and makes it the agenda's current one.
     int OpenDocument(std::int32_t number, int type) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 12));
-        CurrentLineRecord = testing::Movement(number, 1, type, testing::kCardWarehouse);
-        CurrentLineRecord.dayMonth = 1503;
+        header_ = testing::Movement(number, 1, type, testing::kCardWarehouse);
+        header_.dayMonth = 1503;
         return DocumentFile->PositionOfDocument(number) + 1;
     }
+    DocumentRecord header_{};  // of the agenda's current document
     std::string Bytes() {
         return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
     }
@@ -95,7 +97,7 @@ protected:
             ran = true;
             QTest::keyClick(w->ListBox, Qt::Key_Escape);
         });
-        RunDocumentLinesWindow(nullptr, position);
+        RunDocumentLinesWindow(nullptr, header_, position);
         EXPECT_TRUE(ran);
     }
     // Opens the next line dialog with `open`, runs `fill` in it.
@@ -213,7 +215,7 @@ TEST_F(DocumentLinesWindowTest, TheHeadingMakesRoomForTheCountryAndNamesTheSingl
     GlobalSettings.intrastatRecords = true;
     DocumentEntryRecord.flags = static_cast<std::int16_t>(DocumentEntryRecord.flags | kDocMarkB);
     const int position = OpenDocument(9, 10);
-    CurrentLineRecord.costPlant = 2001;  // a country of origin in the plant part
+    header_.costPlant = 2001;  // a country of origin in the plant part
     QString heading;
     RunWindow(position, [&](TDialogVetyB* w) { heading = w->Nadpis->text(); });
     SinglePlantMode = plants;
@@ -513,14 +515,25 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
     ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
-    double perPackage = 12;
-    DocumentLineCalls.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item,
-                                             double& per) {
-        if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
-        item = TextToItemKey("900", ItemKeyType());
-        per = perPackage;
-        return true;
+    // The goods-packaging register: 12 pieces of 100 to a package of 900,
+    // then 11.
+    const auto packOf = [](double contents) {
+        TGoodsPackagingFile goods;
+        goods.Init();
+        FindGoodsPackaging(goods, TextToItemKey("100", ItemKeyType()), testing::kCardWarehouse);
+        const bool stored = goods.Found;
+        GoodsPackagingRecord& r = goods.Record;
+        r.key.Assign(
+            GoodsPackagingKey(testing::kCardWarehouse, TextToItemKey("100", ItemKeyType())), true);
+        r.packaging.Assign(TextToItemKey("900", ItemKeyType()), true);
+        r.contents = contents;
+        r.active = 1;
+        goods.LockWhole();
+        goods.Store(&r, stored);
+        goods.UnlockWhole();
+        goods.CloseIS();
     };
+    packOf(12);
     const auto sell = [&](TDialogVetyB* w, const char* quantity) {
         InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
                  [&](TPoriVetaB* d) {
@@ -539,12 +552,11 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
         EXPECT_EQ(packaging.item.View(), TextToItemKey("900", ItemKeyType()));
         EXPECT_DOUBLE_EQ(packaging.quantity.ToDouble(), 2);  // 25 div 12
         EXPECT_DOUBLE_EQ(packaging.unitPrice.ToDouble(), 5);
-        perPackage = 11;
+        packOf(11);
         sell(w, "10");
         EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
     });
     EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
-    DocumentLineCalls.goodsInPackaging = nullptr;
 }
 
 }  // namespace
@@ -674,8 +686,8 @@ TEST_F(DocumentLinesWindowTest, AtSite201AReceiptOfAnotherStationsDataTakesANewU
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SiteCode = c.site;
-        CurrentLineRecord.movementType = static_cast<std::uint8_t>(c.type);
-        CurrentLineRecord.number = c.number;
+        header_.movementType = static_cast<std::uint8_t>(c.type);
+        header_.number = c.number;
         RunWindow(c.position, [&](TDialogVetyB* w) {
             w->SelectItem(0);
             InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },

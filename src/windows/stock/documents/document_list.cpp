@@ -28,23 +28,24 @@
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
 #include "sales/invoices/document_invoice_intent.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_header_rules.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/lines/document_line_operations.h"
 #include "stock/posting/document_cancellation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/agendas/job_sheets/job_sheet_link.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/orders/sent/sent_order_receipt.h"
+#include "windows/stock/documents/customer_order_lines.h"
 #include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
+#include "windows/stock/documents/document_line_list.h"
+#include "windows/stock/documents/document_line_operations.h"
 
 namespace kavlen {
 
@@ -238,9 +239,9 @@ double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& hea
     InvoiceHeaderRecord copy{};
     copy.vatKindOverride = 255;
     copy.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
-    if (characteristic == 4 && header.invoiceNumber != 0 && DocumentInvoiceCalls.header) {
+    if (characteristic == 4 && header.invoiceNumber != 0) {
         InvoiceHeaderRecord invoice{};
-        if (DocumentInvoiceCalls.header(header.invoiceNumber, invoice))
+        if (ReadInvoiceHeaderOrNew(header.invoiceNumber, invoice))
             TakeInvoiceSettings(invoice, copy);
     }
     const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(copy);

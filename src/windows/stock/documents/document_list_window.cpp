@@ -37,6 +37,7 @@
 #include "partners/prices/customer_prices.h"
 #include "sales/invoices/document_invoice_intent.h"
 #include "sales/prints/delivery_note_print.h"
+#include "stock/cards/excise_item_list.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_header_rules.h"
@@ -44,14 +45,12 @@
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "stock/prints/stock_document_print.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "ui/status_panel_button.h"
-#include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/intrastat_work.h"
 #include "windows/codelists/exchange_rate_sheet.h"
@@ -636,11 +635,11 @@ bool SameRecords(const std::vector<DocumentRecord>& a, const std::vector<Documen
 // yet: its header is the first line's base, and the window opens in entry
 // mode. Position 0 means the document's first line.
 void RunLinesOfCurrentDocument(int command, int position) {
-    CurrentLineRecord = CurrentDocumentHeader;
     if (position <= 0)
         position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
     if (position <= 0) return;
-    RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewLines);
+    RunDocumentLinesWindow(QApplication::activeWindow(), CurrentDocumentHeader, position,
+                           command == kCmNewLines);
 }
 
 }  // namespace

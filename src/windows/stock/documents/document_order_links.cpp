@@ -1,9 +1,12 @@
 #include "windows/stock/documents/document_order_links.h"
 
+#include "orders/received/order_links.h"
+#include "orders/sent/sent_order_coverage.h"
+#include "orders/sent/sent_order_lines.h"
 #include "orders/sent/sent_orders.h"
-#include "windows/orders/received/order_links.h"
+#include "windows/orders/received/order_lines_window.h"
 #include "windows/orders/received/order_lookup.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/orders/sent/sent_orders_window.h"
 
 namespace kavlen {
 
@@ -23,6 +26,14 @@ std::unique_ptr<TOrderLineLink> OpenDocumentLineOrder(const DocumentRecord& line
     return MakeDocumentOrderLineLink(OrderLinkKindOf(line.movementType),
                                      LineOrderReference(line.inventoryNumber), line.firm,
                                      checkCovered);
+}
+
+void ShowOrderLines(TOrderLineLink& link) {
+    if (auto* received = dynamic_cast<TReceivedOrderLineLink*>(&link)) {
+        if (received->Lines()) RunOrderLinesWindow(received->Order(), *received->Lines(), false);
+    } else if (auto* sent = dynamic_cast<TSentOrderLineLink*>(&link)) {
+        if (SentOrderLines) RunSentOrderLines(sent->Order);
+    }
 }
 
 std::unique_ptr<TLookupColl> DocumentOrderLookup(OrderLinkKind kind, std::int32_t partner) {

@@ -1,14 +1,13 @@
 #pragma once
 // The orders a stock document's lines deliver, of either kind: a receipt
-// line's sent order (TSentOrderLineLink, windows/orders/sent/sent_order_coverage.h),
+// line's sent order (TSentOrderLineLink, orders/sent/sent_order_coverage.h),
 // every other line's received order (MakeOrderLineLink,
-// windows/orders/received/order_links.h). The line dialog and the header
-// dialog call these directly; start-up hands MakeDocumentOrderLineLink to
-// the stock model as DocumentOrderCalls.makeLineLink (stock/posting/order_link.h),
-// which a deleted line's cancellation opens its order through.
+// orders/received/order_links.h). The line dialog, the header dialog and a
+// deleted line (TSeznamB_::ConfirmDelete, document_lines.h) open them here,
+// and the line dialog shows an order's lines window.
 //
 //     auto link = OpenDocumentLineOrder(line, isNew);   // null: no order named
-//     if (link && link->ShowLinkStatus("") == 0) ... link->Done();
+//     if (link && link->CheckLinkStatus("").empty()) ... link->Done();
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +28,9 @@ std::unique_ptr<TOrderLineLink> MakeDocumentOrderLineLink(OrderLinkKind kind,
 // the kind, its firm is the partner); null when the line names none.
 std::unique_ptr<TOrderLineLink> OpenDocumentLineOrder(const DocumentRecord& line,
                                                       bool checkCovered);
+// The lines window of the order a line link holds (nothing unless it holds
+// it with its lines loaded).
+void ShowOrderLines(TOrderLineLink& link);
 // The pick list of an order-number field: the partner's open orders of that
 // kind (received orders of partner 0: every customer's).
 std::unique_ptr<TLookupColl> DocumentOrderLookup(OrderLinkKind kind, std::int32_t partner);

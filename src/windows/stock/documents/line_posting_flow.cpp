@@ -8,17 +8,15 @@
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/movement_type_codes.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
 #include "partners/prices/customer_prices.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/documents/note_files.h"
 #include "stock/lines/document_line_rules.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
-#include "windows/orders/posting_follow_up.h"
 
 namespace kavlen {
 
@@ -45,10 +43,6 @@ void FollowPosting(const LinePosting& p, bool followUpPosted, const DocumentReco
 
 }  // namespace
 
-void ApplyLineFollowUp(std::string_view bytes) {
-    if (!ApplyPackagingFollowUp(bytes)) ApplyOrderPostingFollowUp(bytes);
-}
-
 bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     DocumentRecord& line = p.line;
     // 1. A produced line and the raw materials it consumes.
@@ -68,7 +62,10 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     const std::string packaging = PlanPackagingFollowUp(p.old, line, p.isNew ? kOpNew : kOpReplace);
     const std::function<std::string()> planFollowUp = [&] {
         if (books) booking = PlanBookDocumentLine(line, p.old, p.isNew);
-        return JoinPostingFollowUps(coverage.empty() ? booking : coverage, packaging);
+        // A plan that sets no card (no live card is the line's) leaves the
+        // line a posting of its own, and nothing is booked after it either.
+        const std::string cards = BookingSetsCards(booking) ? booking : std::string();
+        return JoinPostingFollowUps(coverage.empty() ? cards : coverage, packaging);
     };
     // 4. The posting. A produced line goes in with its consumption document
     // and what follows it, all or nothing; its order field then names the
@@ -85,7 +82,6 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
         ClearDocFlags(line, kDocPromotionPrice);
         return false;
     }
-    if (p.isNew) LastPostedRecordNumber = p.recno;
     // 6. The order's coverage or the blocking cards, when not planned.
     DocumentRecord followed = line;
     followed.inventoryNumber = typedNumber;
@@ -99,6 +95,32 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     // 9. Shelf mode "dodavatel": the supplier entered with a new card delivers this item.
     if (p.writeItemSupplier && line.weight != 0)
         StoreItemSupplier(line.warehouse, line.item.View(), line.weight);
+    return true;
+}
+
+bool CancelLineWithFollowUps(TStockCardFile& cards, const DocumentRecord& line, std::int32_t recno,
+                             TOrderLineLink* order, bool planOrder) {
+    const bool byOrder = order && order->Status == 0;
+    std::string orders;
+    const std::function<std::string()> planFollowUp = [&] {
+        // 1. The order the line delivered takes its coverage back, or a line
+        // of no order gives its blocking card back.
+        if (byOrder && planOrder)
+            orders = order->PlanRemoval(line);
+        else if (!byOrder)
+            orders = PlanReleaseDeletedLine(line);
+        // 2. The partner's packaging card gives the line back with it.
+        return JoinPostingFollowUps(orders, PlanPackagingFollowUp(line, line, kOpCancel));
+    };
+    // 3. The cancellation.
+    if (!CancelDocumentLine(cards, line, recno, planFollowUp)) return false;
+    // 4. What 1 did not plan follows the cancellation.
+    if (byOrder && !orders.empty())
+        order->UpdateCoveredFlag();  // the order's mark as the cancellation left it
+    else if (byOrder)
+        order->RemoveCoverage(line);
+    else if (orders.empty())
+        ReleaseDeletedLine(line);
     return true;
 }
 

@@ -27,16 +27,16 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "orders/blocking_cards/follow_up_walk_test_support.h"
+#include "orders/sent/posting_follow_up.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/lines/document_line_operations.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/posting_intent.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "windows/agendas/packaging/packaging_recalculation.h"
+#include "windows/stock/documents/document_line_list.h"
+#include "windows/stock/documents/document_line_operations.h"
 #include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
@@ -53,8 +53,8 @@ void UsePackaging() {
         crates += ItemKeyText(TextToItemKey(testing::StepItem(step), ItemKeyType())) + ":";
     BusinessConfig.packagingItems = crates;
     // As start-up installs them.
-    PostingFollowUpCalls.apply = ApplyLineFollowUp;
-    DocumentLineCalls.planPackaging = PlanPackagingFollowUp;
+    PostingFollowUpCalls.applyPackaging = ApplyPackagingFollowUp;
+    PostingFollowUpCalls.applyOrders = ApplyOrderPostingFollowUp;
 }
 
 // A station of `letter` as start-up makes it, at a firm with packaging: its
@@ -117,7 +117,7 @@ KAVLEN_TEST_CHILD(StoppedCrates) {
             DocumentRecord line{};
             DocumentFile->ReadRecordInto(recno, line);
             testing::ArmWriteFault(args.at(1), args.at(2));
-            return CancelDocumentLine(*CardFile, line, recno, nullptr);
+            return CancelLineWithFollowUps(*CardFile, line, recno, nullptr);
         }
         testing::ArmWriteFault(args.at(1), args.at(2));
         return ReceiveCrates(station, std::stoi(args.at(0)), std::stoi(args.at(3)), 3, 76.5);
@@ -156,7 +156,6 @@ protected:
     }
     void TearDown() override {
         PostingFollowUpCalls = {};
-        DocumentLineCalls.planPackaging = nullptr;
         BusinessConfig = BusinessSettings{};
         FollowUpWalkTest::TearDown();
     }

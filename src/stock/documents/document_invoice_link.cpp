@@ -1,7 +1,0 @@
-#include "stock/documents/document_invoice_link.h"
-
-namespace kavlen {
-
-DocumentInvoiceCallTable DocumentInvoiceCalls;
-
-}  // namespace kavlen
