@@ -96,7 +96,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // windows/codelists/code_list_loading.h
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.openPartnerRegister),
         // codelists/accounting/revenue_accounts.h
-        KAVLEN_WIRING_SLOT(RevenueAccountCalls.materialGroupOf),
         // base/files/network_presence.h
         KAVLEN_WIRING_SLOT(NetworkPresenceCalls.aloneInNetwork),
         // base/files/rda_locks.h

@@ -123,9 +123,10 @@ const std::string& CustomerAccountText() {
 std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznamPOL& items,
                                 int index) {
     const DocumentRecord& r = items.Items[static_cast<std::size_t>(index)].record;
-    return SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
-                               r.performance, r.item.View(), header.revenueAccount, r.accountDal1,
-                               r.warehouse, CooperativePartnerCodeForDoc(header, r));
+    return ItemSalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
+                                   r.performance, r.item.View(), header.revenueAccount,
+                                   r.accountDal1, r.warehouse,
+                                   CooperativePartnerCodeForDoc(header, r));
 }
 
 void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TSeznamPOL& items,

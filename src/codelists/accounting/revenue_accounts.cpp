@@ -20,10 +20,6 @@ namespace kavlen {
 
 TTrzUcty* TrzUcty = nullptr;
 AnalyticSuffixes* Analytika = nullptr;
-RevenueAccountCallTable RevenueAccountCalls{
-    .materialGroupOf = [](std::string_view item,
-                          std::string_view code) { return ItemMaterialGroup(item, code, 0); },
-};
 
 namespace {
 
@@ -172,7 +168,7 @@ bool ApplyAnalyticSuffix(int materialGroup, int analyticNumber, std::int32_t& ac
 std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType,
                                  int performance, std::string_view item, std::int32_t givenAccount,
                                  std::int32_t lineAccount, std::int32_t warehouse,
-                                 int analyticNumber) {
+                                 int analyticNumber, int cardGroup) {
     if (givenAccount > 0) return givenAccount;
     if (composed) return lineAccount;
     if (materialGroup < 1 || materialGroup > 99) return 0;
@@ -190,11 +186,7 @@ std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementT
             fromInterval != -1)
             account = fromInterval;
     }
-    const int group =
-        RevenueAccountCalls.materialGroupOf
-            ? RevenueAccountCalls.materialGroupOf(item, WarehouseNumberText(warehouse))
-            : materialGroup;
-    ApplyAnalyticSuffix(group, analyticNumber, account);
+    ApplyAnalyticSuffix(cardGroup, analyticNumber, account);
     return account;
 }
 

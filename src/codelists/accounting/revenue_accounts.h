@@ -80,22 +80,15 @@ void LoadAnalytics();
 void FreeAnalytics();
 bool ApplyAnalyticSuffix(int materialGroup, int analyticNumber, std::int32_t& account);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct RevenueAccountCallTable {
-    // The material group of an item in a warehouse (written ZZ/SSS). The stock
-    // cards install theirs; the default is the warehouse list's rule.
-    std::function<int(std::string_view storedItemKey, std::string_view warehouseCode)>
-        materialGroupOf;
-};
-extern RevenueAccountCallTable RevenueAccountCalls;
-
 // The revenue account of one sale line (first rule that applies: the given
 // account, the line account of a composed item, the sites' fixed accounts,
 // then the parameter record, the posting rule, the item interval and the
-// analytic suffix). `item` is the stored item key.
+// analytic suffix of `cardGroup`, the material group on the item's card in
+// its warehouse: stock/cards/card_lookups.h, ItemSalesRevenueAccount).
+// `item` is the stored item key.
 std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType,
                                  int performance, std::string_view item, std::int32_t givenAccount,
                                  std::int32_t lineAccount, std::int32_t warehouse,
-                                 int analyticNumber);
+                                 int analyticNumber, int cardGroup);
 
 }  // namespace kavlen

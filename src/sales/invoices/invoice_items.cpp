@@ -367,7 +367,7 @@ bool AllPricesSet(const TSeznamPOL& list) {
 void AssignRevenueAccounts(TSeznamPOL& list, int partner) {
     for (TInvoiceLine& item : list.Items) {
         DocumentRecord& r = item.record;
-        r.accountDal2 = SalesRevenueAccount(
+        r.accountDal2 = ItemSalesRevenueAccount(
             IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
             r.item.View(), list.RevenueAccount, r.accountDal1, r.warehouse, partner);
     }

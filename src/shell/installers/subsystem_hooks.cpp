@@ -1,7 +1,6 @@
 #include "shell/installers/subsystem_hooks.h"
 
 #include "shell/installers/installers.h"
-#include "stock/cards/stock_card_calls.h"
 #include "stock/posting/posting_intent.h"
 
 namespace kavlen {
@@ -11,7 +10,6 @@ void InstallSubsystemHooks() {
     // current warehouse at start-up).
     InstallPartnerRegisterCalls();
     InstallPostingCalls();
-    InstallStockCardCalls();
     InstallDocumentInvoiceCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();

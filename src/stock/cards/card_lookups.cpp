@@ -3,6 +3,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/performance_links.h"
+#include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
@@ -120,6 +121,15 @@ std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
     }
     if (list->Count() == 0) return nullptr;
     return list;
+}
+
+std::int32_t ItemSalesRevenueAccount(bool composed, int materialGroup, int movementType,
+                                     int performance, std::string_view item,
+                                     std::int32_t givenAccount, std::int32_t lineAccount,
+                                     std::int32_t warehouse, int analyticNumber) {
+    return SalesRevenueAccount(composed, materialGroup, movementType, performance, item,
+                               givenAccount, lineAccount, warehouse, analyticNumber,
+                               CardMaterialGroupOf(item, WarehouseNumberText(warehouse)));
 }
 
 }  // namespace kavlen

@@ -20,6 +20,13 @@ int LineCardOwnMaterialGroup(const DocumentRecord& line);
 std::string MaterialGroupText(std::string_view item, std::string_view warehouseCode);
 int CardMaterialGroupOf(std::string_view item, std::string_view warehouseCode);
 int LineMaterialGroup(const DocumentRecord& line);
+// The revenue account of a sale line (codelists/accounting/revenue_accounts.h,
+// SalesRevenueAccount), its analytic suffix by the material group on the
+// item's card in the line's warehouse.
+std::int32_t ItemSalesRevenueAccount(bool composed, int materialGroup, int movementType,
+                                     int performance, std::string_view item,
+                                     std::int32_t givenAccount, std::int32_t lineAccount,
+                                     std::int32_t warehouse, int analyticNumber);
 std::string LineMaterialGroupText(const DocumentRecord& line);
 bool IsSetsGroupItem(std::string_view item, int warehouseNumber);
 int CardMarkupOfCurrentCard();

@@ -35,14 +35,12 @@ protected:
         CoreTest::SetUp();
         std::filesystem::create_directories(HostPath("F:\\FIRMA"));
         ParamRecord() = TParamRecord{};
-        RevenueAccountCalls.materialGroupOf = [](std::string_view, std::string_view) { return 5; };
     }
     void TearDown() override {
         FreeRevenueAccounts();
         FreeAnalytics();
         delete PostingBindings;
         PostingBindings = nullptr;
-        RevenueAccountCalls.materialGroupOf = nullptr;
         CoreTest::TearDown();
     }
     void TwoIntervals() {
@@ -92,7 +90,7 @@ TEST_F(RevenueAccountTest, TheFirstRuleThatAppliesDecides) {
           Case{"", false, 10, item250, 0, 1005, 2, 600010}}) {
         SiteCode = c.site;
         EXPECT_EQ(SalesRevenueAccount(c.composed, c.group, 50, 0, c.item, c.given, 504000,
-                                      c.warehouse, c.analytic),
+                                      c.warehouse, c.analytic, 5),
                   c.expected)
             << c.site << " group " << c.group << " given " << c.given << " analytic " << c.analytic;
     }

@@ -234,11 +234,11 @@ void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r,
                               const InvoiceHeaderRecord* invoice) {
     const char layout = LayoutLetter();
     const int group = CardMaterialGroupOf(line.item.Str(), WarehouseNumberText(line.warehouse));
-    r.account = layout == 'J'
-                    ? 0
-                    : SalesRevenueAccount(false, group, line.movementType, line.performance,
-                                          line.item.Str(), invoice ? invoice->revenueAccount : 0,
-                                          line.accountDal1, line.warehouse, 0);
+    r.account = layout == 'J' ? 0
+                              : ItemSalesRevenueAccount(false, group, line.movementType,
+                                                        line.performance, line.item.Str(),
+                                                        invoice ? invoice->revenueAccount : 0,
+                                                        line.accountDal1, line.warehouse, 0);
     r.centre = line.costCentre;
     r.performance = line.performance;
     r.order = line.job;

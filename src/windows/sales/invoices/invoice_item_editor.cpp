@@ -232,9 +232,9 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     f.discount = r.discount / 100.0;
     f.quantity = r.quantity;
     f.receivables = list_.ReceivablesAccount;
-    f.revenue = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
-                                    r.performance, r.item.View(), list_.RevenueAccount,
-                                    r.accountDal1, r.warehouse, list_.PartnerCode);
+    f.revenue = ItemSalesRevenueAccount(
+        IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
+        r.item.View(), list_.RevenueAccount, r.accountDal1, r.warehouse, list_.PartnerCode);
     f.plant = r.costPlant;
     f.centre = r.costCentre;
     f.performance = r.performance;

@@ -1319,8 +1319,8 @@ bool TPoriVetaB::AssignAccounts(int cardGroup) {
 bool TPoriVetaB::CheckRevenueAccount() {
     const int group = LineMaterialGroup(Working);
     if (group >= 1 && group <= 99 && ParamRecord().groupRevenueAccounts[group] > 0) return true;
-    if (SalesRevenueAccount(false, group, type_, Working.performance, Working.item.View(), 0, 0,
-                            Working.warehouse, 0) > 0)
+    if (ItemSalesRevenueAccount(false, group, type_, Working.performance, Working.item.View(), 0, 0,
+                                Working.warehouse, 0) > 0)
         return true;
     ShowErrorBox("Materiálová skupina "_kam.str() + std::to_string(group) +
                  " nemá tržbový účet!"_kam.str());
