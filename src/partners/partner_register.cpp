@@ -590,6 +590,7 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
     // compares: the shown width of the name through NameSearchForms.
     PartnerFileAccess access(*this);
     const bool byForms = mode == kFindContains && sortOrder_ == kPartnerOrderNumber;
+    const bool keyed = sortOrder_ == kPartnerOrderName || sortOrder_ == kPartnerOrderPlace;
     const std::string forms = byForms ? NameSearchForms() : std::string();
     std::vector<std::string> names;  // of the records from runFirst on
     std::string runForms;            // kShownNameWidth bytes a record, from runFirst on
@@ -647,6 +648,9 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
             return std::string_view(runForms)
                        .substr(static_cast<std::size_t>(at) * kShownNameWidth, kShownNameWidth)
                        .find(wanted) != std::string_view::npos;
+        if (keyed && mode == kFindIncremental)
+            return CompareCz(std::string_view(Entry(i).key).substr(0, wanted.size()), wanted,
+                             ScreenCodePage) >= 0;
         const std::string entry = at >= 0    ? names[static_cast<std::size_t>(at)]
                                   : at == -1 ? EntryText(i)
                                              : std::string();
@@ -656,7 +660,21 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
                          ScreenCodePage) >= 0;
     };
     const std::int32_t count = Count();
-    const std::int32_t start = mode == kFindIncremental ? -1 : position;
+    std::int32_t start = mode == kFindIncremental ? -1 : position;
+    if (keyed && mode == kFindIncremental) {
+        // The entries are in their keys' order, and a key's beginning never
+        // sorts after the key: no entry below the first key not below the
+        // text can match, so the walk starts there.
+        std::int32_t low = 0, high = count;
+        while (low < high) {
+            const std::int32_t middle = low + (high - low) / 2;
+            if (CompareCz(Entry(middle).key, wanted, ScreenCodePage) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        start = low - 1;
+    }
     for (std::int32_t i = start + 1; i < count; ++i) {
         if (matches(i)) {
             position = i;

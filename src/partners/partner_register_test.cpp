@@ -400,6 +400,30 @@ TEST_F(PartnerTest, ASearchAnywhereComparesTheShownNameInPlainCapitals) {
     EXPECT_EQ(script.Boxes().size(), 1u) << "only the name beyond the shown width is not found";
 }
 
+TEST_F(PartnerTest, ATypedKeyFindsTheFirstNameNotBelowItInTheCzechOrder) {
+    // In name order CH follows H and Č follows C: a key's beginning may sort
+    // below a name that sorts above the typed text.
+    int n = 0;
+    for (const char* name : {"Ida", "Chalupa", "Hrubý", "Dvořák", "Čech", "Cibulka", "Adam"})
+        AppendPartner(++n, Utf8ToCodePage(kKoi8Cs, name));
+    PartnerSortOrder = kPartnerOrderName;
+    OpenPartnerRegister();
+    const struct {
+        const char* typed;  // in the screen page, as the list's search line holds it
+        int number;         // 0: not found
+    } cases[] = {{"C", 6},  {"CH", 2}, {"CI", 6}, {"Č", 5},   {"D", 4},
+                 {"HR", 3}, {"I", 1},  {"A", 7},  {"CHZ", 1}, {"Z", 0}};
+    for (const auto& c : cases) {
+        std::int32_t position = 0;
+        const bool found = PartnerRegister->FindText(Utf8ToCodePage(kWin1250, c.typed),
+                                                     kFindIncremental, position);
+        EXPECT_EQ(found, c.number != 0) << c.typed;
+        if (found) {
+            EXPECT_EQ(PartnerRegister->Entry(position).number, c.number) << c.typed;
+        }
+    }
+}
+
 TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused) {
     const std::int32_t n = AppendPartner(5, "Puvodni");
     PartnerSortOrder = kPartnerOrderName;
