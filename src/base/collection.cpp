@@ -1,5 +1,6 @@
 #include "base/collection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/files/dos_stream.h"
@@ -65,9 +66,13 @@ void TCollection::AtInsert(std::int32_t index, Item item) {
 void TCollection::AppendEmpty(std::int32_t count) {
     if (count <= 0) return;
     items_.reserve(items_.size() + static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
+    // Up to the limit at a time: the limit grows by the same steps as single
+    // inserts make it, and a refused step keeps the positions before it.
+    while (count > 0) {
         Grow();
-        items_.push_back(nullptr);
+        const std::int32_t run = std::min(count, limit_ - Count());
+        items_.resize(items_.size() + static_cast<std::size_t>(run), nullptr);
+        count -= run;
     }
 }
 
