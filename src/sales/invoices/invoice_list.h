@@ -249,6 +249,8 @@ int ReleaseInvoicedDocument(std::int32_t document);
 // The cash document number the last check of the accounting cash book found
 // (accounting/books/cash_book.h; 0 none).
 extern std::int32_t LastCashEntryNumber;
+// UI service: the text list window that shows the index check's duplicate
+// numbers (its default; tests that open the list empty it).
 struct InvoiceListCallTable {
     // The duplicate numbers the index check found; the default shows them in
     // the text list window, tests that open the list leave it empty.
