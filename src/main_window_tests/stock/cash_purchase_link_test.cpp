@@ -40,6 +40,17 @@ namespace {
 using namespace accounting_test;
 using testing::TypeAndEnter;
 
+// A line of an item without a card: key, name, unit 1, VAT code 2, price, quantity.
+void TypeNewItemLine(TPoriVetaB* d, std::string_view item, std::string_view name,
+                     std::string_view price, std::string_view quantity) {
+    TypeAndEnter(d->SklPol, item);
+    TypeAndEnter(d->Nazev, name);
+    TypeAndEnter(d->MJ, "1");
+    TypeAndEnter(d->Sazba, "2");
+    TypeAndEnter(d->CenaJe, price);
+    TypeAndEnter(d->Mnoz, quantity);
+}
+
 class CashPurchaseLinkTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
@@ -114,14 +125,8 @@ TEST_F(CashPurchaseLinkTest, ALineEnteredAfterTheCashDocumentKeepsItsNumber) {
     testing::CreateWarehouseCards("01/001");
     WriteAccountingTables();
 
-    EXPECT_TRUE(testing::EnterOneLineDocument(58, 12, [](TPoriVetaB* d) {
-        TypeAndEnter(d->SklPol, "100");
-        TypeAndEnter(d->Nazev, "Zelezo");
-        TypeAndEnter(d->MJ, "1");
-        TypeAndEnter(d->Sazba, "2");
-        TypeAndEnter(d->CenaJe, "50");
-        TypeAndEnter(d->Mnoz, "2");
-    }));
+    EXPECT_TRUE(testing::EnterOneLineDocument(
+        58, 12, [](TPoriVetaB* d) { TypeNewItemLine(d, "100", "Zelezo", "50", "2"); }));
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 
     WriteCashDeskZero();
@@ -144,12 +149,7 @@ TEST_F(CashPurchaseLinkTest, ALineEnteredAfterTheCashDocumentKeepsItsNumber) {
             testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
                 d->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-                TypeAndEnter(d->SklPol, "200");
-                TypeAndEnter(d->Nazev, "Med");
-                TypeAndEnter(d->MJ, "1");
-                TypeAndEnter(d->Sazba, "2");
-                TypeAndEnter(d->CenaJe, "25");
-                TypeAndEnter(d->Mnoz, "4");
+                TypeNewItemLine(d, "200", "Med", "25", "4");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
                 entered = !d->isVisible();
                 if (!entered) QTest::keyClick(d, Qt::Key_Escape);

@@ -19,14 +19,13 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "main_window_tests/support/stock_receipt_test_support.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/orders_test_support.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "partners/nazvy11_fixture.h"
-#include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
 #include "partners/prices/customer_prices.h"
 #include "sales/invoices/invoice_list.h"
@@ -62,14 +61,6 @@ protected:
             out.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
         out.close();
-        // The partner register with customer 5.
-        std::filesystem::create_directories(File("VJ"));
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        StandOnTheFirm();
-        partner_test::AppendRaw({{"CIF", "5"}, {"ZNAZ", "Pet"}});
     }
     void TearDown() override {
         partner_calls::ClosePriceList();
@@ -124,7 +115,7 @@ TEST_F(InvoiceFromOrderTest, ALinesWindowLeftUnchangedPutsTheOrdersDocumentOnIts
     THlavni window;
     Start(window);
     StandOnTheFirm();
-    partner_calls::OpenRegister();
+    testing::WriteOnePartner({{"CIF", "5"}, {"ZNAZ", "Pet"}}, File("VJ"));
     OrderSourceCode = "??";
     GlobalSettings.pairIssueSlipsWithOrders = true;
     GlobalSettings.issueSlipMovementTypes = "61";
