@@ -48,6 +48,11 @@ bool EndsWithoutAccounts(const DocumentRecord& line, const std::string& code, in
 
 }  // namespace
 
+bool SecondAccountsHeld(const DocumentRecord& line, int characteristic) {
+    return (characteristic == 4 && line.invoiceNumber > 0 && Par52CashInvoices()) ||
+           (characteristic == 11 && line.accountMd2 > 0);
+}
+
 bool LinePostedByRules(const DocumentRecord& line, int argument) {
     const std::string code = WarehouseNumberText(line.warehouse);
     const int dp = line.movementType;

@@ -24,6 +24,12 @@ extern bool AccountPreassignmentDone;
 // an error box, when no posting is defined. `argument` goes on to the item's
 // material group (ItemMaterialGroup).
 bool AssignLineAccounts(DocumentRecord& line, int argument);
+// Whether the second account pair of a line holds a cash-book number rather
+// than accounts: an issued invoice's line (characteristic 4) with an invoice
+// number while cash invoices go to the cash book, and a cash purchase's line
+// (characteristic 11) that names its cash document. Line entry keeps MD-2 of
+// such a line as it came, whatever the rules give, and DAL-2 0.
+bool SecondAccountsHeld(const DocumentRecord& line, int characteristic);
 // Whether the posting rules give the line a first account pair: false for a
 // line they leave without accounts (a warehouse not posted, types 1, 2, 4,
 // 96, 98 and 99, a line written without posting, the activities and sets

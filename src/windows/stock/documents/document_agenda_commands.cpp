@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "accounting/books/cash_book.h"
 #include "accounting/books/purchase_cash_entries.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -393,10 +394,15 @@ void PrintPurchaseCashVoucher(int p) {
                static_cast<long double>(line.record.unitPrice);
     const double total = RoundMoney(sum);
     const int desk = header.invoiceNumber;
+    const std::int32_t link = DocumentLinkField(header);
     PurchaseCashEntry entry;
-    const bool held =
-        header.accountMd2 > 0 && FindPurchaseCashEntry(desk, header.accountMd2, entry);
-    if (held) {
+    // The number the cash book holds (as the header's and lines' locks see
+    // it) is read; one that cannot be read is never made again.
+    if (link > 0 && DocumentCashEntryExists(header)) {
+        if (!FindPurchaseCashEntry(desk, link, entry)) {
+            ShowErrorBox("V Pokladně nenalezen doklad č. "_kam.str() + std::to_string(link));
+            return;
+        }
         const std::string prefix =
             "V Pokladně na dokladu č. "_kam.str() + std::to_string(entry.number);
         if (entry.firm != header.firm) {

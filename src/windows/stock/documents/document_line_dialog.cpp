@@ -601,6 +601,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     } else {
         DatumCasLbl->clear();
     }
+    accounts2Hidden_ = SecondAccountsHeld(Working, characteristic_);
+    heldMd2_ = accounts2Hidden_ ? std::int32_t{Working.accountMd2} : 0;
     pricesWithVat_ = (Working.flags & kDocPricesWithVat) != 0;
     keepPromotion_ = (Working.flags & kDocPromotionPrice) != 0;
     ClearDocFlags(Working, kDocPromotionPrice);
@@ -1310,9 +1312,18 @@ bool TPoriVetaB::CheckItem() {
 // 24; false, after the rules' message, when no posting is defined for it.
 bool TPoriVetaB::AssignAccounts(int cardGroup) {
     const bool assigned = AssignLineAccounts(Working, cardGroup);
+    KeepHeldSecondAccounts();
     ShowLong(Md1, Working.accountMd1);
     ShowLong(Dal1, Working.accountDal1);
     return assigned;
+}
+
+// A cash purchase's cash document and a cash invoice's cash-book number stay
+// on the line: the accounts rules would put their MD-2 account or 0 there.
+void TPoriVetaB::KeepHeldSecondAccounts() {
+    if (!accounts2Hidden_) return;
+    Working.accountMd2 = heldMd2_;
+    Working.accountDal2 = 0;
 }
 
 // An invoiced sale needs the revenue account of its item's material group.
@@ -1620,6 +1631,7 @@ bool TPoriVetaB::CheckWholeRecord() {
     // The order the line delivers is held by the dialog; the posting plans
     // its coverage with the line.
     if (DPLinksOrder(type_) && Working.inventoryNumber > 0) OpenLineOrder("");
+    KeepHeldSecondAccounts();
     // Where sale lines are stamped, each carries the date, time and cashier of its entry.
     if (InvoiceLinesStamped() && (characteristic_ == 4 || characteristic_ == 5)) StampLine(Working);
     std::int32_t position = isNew_ ? -1 : RecordPosition;

@@ -154,6 +154,7 @@ private:
     void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
     bool AssignAccounts(int cardGroup);
+    void KeepHeldSecondAccounts();
     bool CheckRevenueAccount();
     void TakeRecipeJob(bool cardFound);
     // Field 6 where line entry completes the job list (line_job.h).
@@ -241,6 +242,10 @@ private:
     bool pricesWithVat_ = false;
     bool keepPromotion_ = false;
     bool customerPrices_ = false;
+    // The second account pair holds a cash-book number (SecondAccountsHeld):
+    // MD-2 as the line came, DAL-2 0, whatever the accounts rules give.
+    bool accounts2Hidden_ = false;
+    std::int32_t heldMd2_ = 0;
     bool openedBarcodes_ = false;
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;

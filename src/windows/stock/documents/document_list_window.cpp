@@ -670,7 +670,10 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const bool empty = std::none_of(after.begin(), after.end(), [](const DocumentRecord& r) {
         return (static_cast<std::uint16_t>(r.flags) & kDocCancelled) == 0;
     });
-    const bool modified = !SameRecords(before, after);
+    // Lines a generator wrote (a customer order, a job sheet) are already
+    // there when the window opens: they count as entered, changed or not.
+    const bool modified =
+        !SameRecords(before, after) || (command == kCmGeneratedLines && !before.empty());
     // A cash purchase is invoiced at the value of its lines.
     if (!empty && MovementCharacteristic(header.movementType) == 11) {
         long double sum = 0;
