@@ -12,6 +12,7 @@
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
@@ -89,13 +90,13 @@ protected:
         CloseMonthDocumentFile();
         return invoices;
     }
-    static bool HandedOver(std::int32_t number) {
-        CreateInvoiceList(WorkingPeriod.MonthText);
-        InvoiceHeaderRecord h{};
-        h.number = number;
-        InvoiceList->ReadByNumber(h);
-        FreeCurrentInvoiceList();
-        return (h.flags & kInvPosted) != 0;
+    // The invoice numbers in the book of issued invoices.
+    static std::vector<std::string> InKof() {
+        std::vector<std::string> numbers;
+        for (const auto& row : accounting_test::ReadTable(
+                 FinancialDir() + "KOF.RDA", ProductFolder + "KOF", accounting_test::KofColumns()))
+            numbers.push_back(accounting_test::Trim(row.at("FAKT")));
+        return numbers;
     }
     // 141, then 158 and OK on what the dialog proposes; the date it proposed.
     static std::string RunHandOver(THlavni& window) {
@@ -136,9 +137,10 @@ TEST_P(KofHandOverDateTest, TheProposedDayLiesInTheWorkingMonth) {
     } else {
         EXPECT_EQ(script.Boxes().back().text, "Zápis do KOF ukončen bez chyb."_win.str());
     }
-    EXPECT_TRUE(HandedOver(invoices[0]));
-    for (std::size_t k = 1; k < invoices.size(); ++k)
-        EXPECT_EQ(HandedOver(invoices[k]), !early) << invoices[k];
+    std::vector<std::string> written;
+    for (std::size_t k = 0; k < (early ? 1 : invoices.size()); ++k)
+        written.push_back(accounting_test::Trim(FullInvoiceNumberText(invoices[k])));
+    EXPECT_EQ(InKof(), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideToday, KofHandOverDateTest,
