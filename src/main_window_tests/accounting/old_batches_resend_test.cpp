@@ -18,6 +18,8 @@
 #include "base/storage/zip_layer.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "platform/file_system.h"
@@ -25,10 +27,14 @@
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/kof_handover_run.h"
+#include "windows/accounting/handover/old_batches.h"
 #include "windows/sales/invoices/invoice_agenda_window.h"
 
 namespace kavlen {
@@ -40,8 +46,7 @@ struct ResendCase {
     const char* missing;                // the file the refusal names, or null
 };
 
-class OldBatchResendTest : public testing::MainWindowFirmTest,
-                           public ::testing::WithParamInterface<ResendCase> {
+class OldBatchTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
@@ -60,6 +65,13 @@ protected:
         GlobalSettings.accountingTransferPath = DataDirectory + "\\MEDIUM";
         std::filesystem::create_directories(HostPath(GlobalSettings.accountingTransferPath));
         return GlobalSettings.accountingTransferPath;
+    }
+    // The month's documents, cards and invoices, which the invoice window opens.
+    static void WriteMonthFiles() {
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        testing::CreateCurrentCardFile();
+        EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     // The batch archive as the hand-over packs it, holding the files given.
     static std::string WriteBatchArchive(const std::vector<std::string>& files) {
@@ -110,14 +122,12 @@ protected:
     }
 };
 
+class OldBatchResendTest : public OldBatchTest, public ::testing::WithParamInterface<ResendCase> {};
+
 TEST_P(OldBatchResendTest, TheBatchGoesToTheMediumOrTheMissingFileIsNamed) {
     THlavni window;
     Start(window);
-    // The month's documents, cards and invoices, which the invoice window opens.
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    testing::CreateCurrentCardFile();
-    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    WriteMonthFiles();
     const std::string medium = Medium();
     const std::string archive = WriteBatchArchive(GetParam().archived);
     MessageBoxScript script;
@@ -146,6 +156,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ResendCase{"WithoutKof", {"UCSPO.RDA", "NAZVY11.RDA"}, "KOF.RDA"},
                       ResendCase{"WithoutPartners", {"KOF.RDA"}, "NAZVY11.RDA"}),
     [](const ::testing::TestParamInfo<ResendCase>& info) { return std::string(info.param.name); });
+
+// A firm still keeping single-entry books (KOF only: "J" on line 16 of
+// KAVLEN.PAR until [Global] JEDNODUCHE KONEC) packs its batch with an empty
+// posting table, and the batch is sent again.
+TEST_F(OldBatchTest, ABatchOfTheKofOnlyModeIsSentAgain) {
+    std::ofstream(File("PRG/KAVLEN.PAR"), std::ios::binary)
+        << "Nova firma s.r.o.\r\nHlavni 1\r\nPraha\r\n\r\n\r\n12345678\r\nCZ12345678\r\n"
+           "Nova firma\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nJ\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nJEDNODUCHE=KONEC:03.2026\r\n";
+    WriteMovementType(5, "Prodej", 4);
+    THlavni window;
+    Start(window);
+    SetProgramOption(kOptAutoBackup, 0);
+    ASSERT_TRUE(ParamValues.kofOnlyMode);
+    accounting_test::WriteAccountingTables();
+    WriteMonthFiles();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    accounting_test::InvoiceOverNewDocument(101, {{50.0, 2}});
+    FreeCurrentInvoiceList();
+    CloseMonthDocumentFile();
+    const std::string medium = Medium();
+
+    // 141, 158 and OK: the batch.
+    MessageBoxScript script;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* invoices) {
+        testing::OnNextModalOf<TDialogRun>(
+            [&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        invoices->HandleCommand(158);
+    });
+    window.MenuAction("Faktury")->trigger();
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(script.Boxes().back().text, "Zápis do KOF ukončen bez chyb."_win.str());
+    const std::vector<std::string> batch = {"KOF.RDA", "NAZVY11.RDA", "UCSPO.RDA"};
+    ASSERT_EQ(OldBatchLines().size(), 1u);
+    EXPECT_EQ(Entries(DataDirectory + "\\" + OldBatchLines()[0].substr(0, 12)), batch);
+
+    std::filesystem::remove(HostPath(medium + "\\KAVLEN.ZIP"));
+    const std::size_t before = script.Boxes().size();
+    Resend(window);
+    EXPECT_EQ(script.Boxes().size(), before) << script.Boxes().back().text;
+    EXPECT_EQ(Entries(medium + "\\KAVLEN.ZIP"), batch);
+    FreeCurrentInvoiceList();
+    CloseMonthDocumentFile();
+}
 
 }  // namespace
 }  // namespace kavlen

@@ -210,7 +210,9 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
     {
         std::unique_ptr<TUcspoFile> ucspo;
         bool opened = true;
-        if (!ParamValues.kofOnlyMode) {
+        // A batch holds its posting table in every mode (empty in the
+        // KOF-only mode): the batch archive is packed from all three files.
+        if (!ParamValues.kofOnlyMode || kind != 0) {
             ucspo = OpenUcspoTarget(folder, kind);
             opened = ucspo != nullptr;
         }
