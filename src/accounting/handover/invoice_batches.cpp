@@ -95,29 +95,47 @@ BatchRestore RestoreBatchFiles(std::string_view archive, const std::vector<std::
     std::vector<ZipEntryInfo> entries;
     if (!ReadZipDirectory(archive, &entries))
         return {false, "Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str()};
-    for (const ZipEntryInfo& entry : entries) {
-        const std::string upper = UpperStr(entry.name);
+    const auto holds = [&](std::string_view file) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const ZipEntryInfo& e) { return UpperStr(e.name) == file; });
+    };
+    for (const ZipEntryInfo& entry : entries)
         if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles),
-                         [&](const char* f) { return upper == f; }))
+                         [&](const char* f) { return UpperStr(entry.name) == f; }))
             return {false, "Dávka "_win.str() + std::string(archive) +
                                " obsahuje cizí soubor "_win.str() + entry.name};
+    // The ZIP layer passes over a name the archive lacks: asked here first.
+    // A batch of the KOF-only mode has no posting table.
+    std::vector<std::string> present, missing;
+    for (const std::string& f : files) (holds(UpperStr(f)) ? present : missing).push_back(f);
+    std::erase_if(missing, [](const std::string& f) { return UpperStr(f) == "UCSPO.RDA"; });
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& f : missing) names += (names.empty() ? "" : ", ") + f;
+        return {false, "Dávka "_win.str() + std::string(archive) +
+                           (missing.size() == 1 ? " neobsahuje soubor "_win.str()
+                                                : " neobsahuje soubory "_win.str()) +
+                           names + "; nelze ji použít."_win.str()};
     }
     const std::string work = BatchFolder(), scratch = BatchFolder() + "\\RESTORE";
     ForceFileDir(scratch + "\\X");
     std::string list;
-    for (const std::string& f : files) list += f + " ";
-    bool ok = ZipExtractFiles(ZipName(archive), scratch, list, 0) == 0;
-    for (const std::string& f : files) {
-        if (ok && FileFound(scratch + "\\" + f)) {
+    for (const std::string& f : present) list += f + " ";
+    // A failed extraction has been reported by the ZIP layer.
+    const bool extracted = ZipExtractFiles(ZipName(archive), scratch, list, 0) == 0;
+    std::string refusal;
+    for (const std::string& f : present) {
+        if (extracted && refusal.empty()) {
             DeleteFile(work + "\\" + f);
-            ok = MoveFile(scratch + "\\" + f, work + "\\" + f) == 0;
-        } else {
-            ok = false;
+            if (!FileFound(scratch + "\\" + f) ||
+                MoveFile(scratch + "\\" + f, work + "\\" + f) != 0)
+                refusal = "Soubor "_win.str() + f + " dávky "_win.str() + std::string(archive) +
+                          " nelze obnovit do složky "_win.str() + work + ".";
         }
         DeleteFile(scratch + "\\" + f);
     }
     RemoveFolder(scratch);
-    return {ok, {}};
+    return {extracted && refusal.empty(), refusal};
 }
 
 }  // namespace kavlen

@@ -50,8 +50,10 @@ bool WriteBatchToMedium(std::string_view targetPath);
 // Takes the named files (KOF.RDA, UCSPO.RDA, NAZVY11.RDA) of a batch archive
 // into the batch folder: the archive may hold those three and nothing else
 // (no other name, no folder part); they are extracted into a private folder
-// first and moved in from there. Not ok otherwise, with the refusal the
-// window shows (Windows-1250; empty when the ZIP layer has shown its own).
+// first and moved in from there. Every named file must be in the archive but
+// UCSPO.RDA, which a batch of the KOF-only mode lacks (the batch is then
+// taken without it). Not ok otherwise, with the refusal the window shows
+// (Windows-1250; empty when the ZIP layer has shown its own).
 struct BatchRestore {
     bool ok = false;
     std::string refusal;

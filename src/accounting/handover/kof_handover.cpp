@@ -271,13 +271,18 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
 
 namespace {
 
-bool Skipped(const InvoiceHeaderRecord& h, const KofRun& run) {
+// The date limit is tried last, so that only invoices it alone keeps out
+// are counted as left out by the date.
+bool Skipped(const InvoiceHeaderRecord& h, KofRun& run) {
     if (h.paymentForm == 1 && (BusinessConfig.kofNoWriteBits & 1)) return true;
     if (h.paymentForm == 3 && (BusinessConfig.kofNoWriteBits & 2)) return true;
     if (h.flags & kInvPosted) return true;
     if (run.cancellation != ((h.flags & kInvReversal) != 0)) return true;
-    if (!run.cancellation && run.dateLimitInForce && h.issueDate > run.dateLimit) return true;
     if (!ParamValues.kofOnlyMode && h.receivablesAccount == 0) return true;
+    if (!run.cancellation && run.dateLimitInForce && h.issueDate > run.dateLimit) {
+        ++run.leftOutByDate;
+        return true;
+    }
     return false;
 }
 

@@ -62,6 +62,9 @@ struct KofRun {
     std::uint16_t dateLimit = 0;
     bool errors = false;
     bool written = false;
+    // Invoices that would have been written but were issued after the date
+    // limit: the run's end says how many.
+    int leftOutByDate = 0;
     // A batch run marks its invoices only once the batch is packed: the
     // invoices written meanwhile, and the partners met, in order.
     bool batch = false;

@@ -176,8 +176,9 @@ void ForEachSatellite(const std::vector<std::string>& letters,
 
 bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle,
                     bool dateLimitNotInForce, bool cancellation, std::uint16_t date,
-                    std::string_view month, bool& written) {
+                    std::string_view month, bool& written, int* leftOutByDate) {
     written = false;
+    if (leftOutByDate) *leftOutByDate = 0;
     if (HandOverAloneInNetwork() && !AloneInNetwork()) {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
         return false;
@@ -209,7 +210,9 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
     {
         std::unique_ptr<TUcspoFile> ucspo;
         bool opened = true;
-        if (!ParamValues.kofOnlyMode) {
+        // A batch holds its posting table in every mode (empty in the
+        // KOF-only mode): the batch archive is packed from all three files.
+        if (!ParamValues.kofOnlyMode || kind != 0) {
             ucspo = OpenUcspoTarget(folder, kind);
             opened = ucspo != nullptr;
         }
@@ -257,12 +260,25 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
     FreeCurrentInvoiceList();
     if (run.written && !SetBookOfIssuedInvoices()) success = false;
     written = run.written;
+    if (leftOutByDate) *leftOutByDate = run.leftOutByDate;
     return success && !run.errors;
 }
 
+namespace {
+
+// The end of a run that left invoices of the month out by their date.
+std::string LeftOutByDateText(int count, std::uint16_t date) {
+    return "\rNezapsáno faktur měsíce vystavených po "_win.str() + DateNumToLongText(date) +
+           " (Zpracovat do včetně): "_win.str() + std::to_string(count) + ".";
+}
+
+}  // namespace
+
 void KofHandOver(bool cancellation) {
     KofRunRecord record{};
-    record.date = TodayNum();
+    // Today, or the working month's nearest day: a month worked early or late
+    // would otherwise leave all its invoices out, or none.
+    record.date = DefaultDateInMonth(WorkingPeriod.Month, WorkingPeriod.Year);
     if (cancellation)
         record.date = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
                                     static_cast<std::uint16_t>(WorkingPeriod.Year));
@@ -279,12 +295,19 @@ void KofHandOver(bool cancellation) {
             std::string month = WorkingPeriod.MonthText;
             if (cancellation) month = IntToStrZero(DecodeDateNum(record.date).month, 2);
             bool written = false;
-            if (RunKofHandOver(path, kind, "Průběh zpracování"_kam.str(), false, cancellation,
-                               record.date, month, written))
+            int leftOut = 0;
+            const bool ok = RunKofHandOver(path, kind, "Průběh zpracování"_kam.str(), false,
+                                           cancellation, record.date, month, written, &leftOut);
+            const std::string leftOutText =
+                leftOut > 0 ? LeftOutByDateText(leftOut, record.date) : std::string();
+            if (!ok)
+                ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str() + leftOutText);
+            else if (leftOut > 0)
+                MessageBoxCz("Zápis do KOF ukončen."_win.str() + leftOutText, kWarningBox,
+                             kButtonOk, 0);
+            else
                 MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk,
                              0);
-            else
-                ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
         }
     }
     CloseMonthDocumentFile();

@@ -1,11 +1,13 @@
 #pragma once
 // The month's hand-over into the book of issued invoices, from the invoice
 // window's commands 158 (hand-over) and 164 (cancellation batch): the dialog
-// "Zápis do KOF" asks where the invoices go and up to which date, the run
+// "Zápis do KOF" asks where the invoices go and up to which date (proposed:
+// today, or the working month's nearest day when today lies outside it), the run
 // opens the month's documents and invoices exclusively, then the posting
 // table and KOF, and hands over every invoice of the month
 // (accounting/handover/kof_handover.h). A repeated run writes only what was
-// not written before.
+// not written before. Invoices of the month issued after the date are left
+// for a later run, and the end of the run says how many.
 
 #include <cstdint>
 #include <string>
@@ -47,10 +49,11 @@ private:
 };
 
 // The run, its progress in a progress window titled `progressTitle`; true
-// when it went without errors.
+// when it went without errors. `leftOutByDate`, when given, gets the number
+// of the month's invoices that the date limit alone kept out.
 bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle,
                     bool dateLimitNotInForce, bool cancellation, std::uint16_t date,
-                    std::string_view month, bool& written);
+                    std::string_view month, bool& written, int* leftOutByDate = nullptr);
 
 // The invoice window's entry: the hand-over, or the cancellation batch.
 void KofHandOver(bool cancellation);
