@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "base/numbers/stock_card_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "main_window_tests/support/lookup_pick_test_support.h"
+#include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -37,7 +40,7 @@ namespace {
 constexpr const char* kDrill = "123456789012345";
 
 class InvoiceItemKeyTest : public testing::MainWindowFirmTest {
-protected:
+public:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
@@ -108,17 +111,19 @@ void OnModalOver(QWidget* below, std::function<void(QWidget*)> act) {
     });
 }
 
-// F2 on the invoice, Insert: a new own item. F4 on its code picks the
-// drill, whose name, unit and VAT code come from its card; the code field
-// shows the key without its material group, which stands beside it. The
-// item keeps the drill's whole key, and so it does after an edit (Enter).
-TEST_F(InvoiceItemKeyTest, APickedCardFillsTheItemAndTheItemKeepsItsWholeKey) {
-    THlavni window;
-    Start(window);
-    const std::int32_t number = testing::MakeAgendaInvoice();
-    WriteDrillCard();
-    MessageBoxScript script;
+// What the item dialog showed and the invoice kept.
+struct ItemOutcome {
     std::string code, group, name, unit, vat, editedCode, editedGroup;
+    std::vector<std::string> keys;
+};
+
+// F2 on the invoice, Insert: a new own item. F4 on its code picks the
+// drill; price and quantity typed, OK. Then Enter on the item and OK.
+ItemOutcome EnterAndEditTheDrill(THlavni& window) {
+    const std::int32_t number = testing::MakeAgendaInvoice();
+    InvoiceItemKeyTest::WriteDrillCard();
+    MessageBoxScript script;
+    ItemOutcome o;
     testing::OnNextModal([&](QWidget* list) {
         auto* invoices = qobject_cast<TDialogFAK*>(list);
         ASSERT_NE(invoices, nullptr);
@@ -150,32 +155,59 @@ TEST_F(InvoiceItemKeyTest, APickedCardFillsTheItemAndTheItemKeepsItsWholeKey) {
             std::vector<std::string> lines;
             testing::PickLookupRow(d, d->Fields[2], 0, caption, lines);
             EXPECT_EQ(lines.size(), 1u);
-            code = Text(d->Fields[2]);
-            group = GroupText(d);
-            name = Text(d->Fields[3]);
-            unit = Text(d->Fields[4]);
-            vat = Text(d->Fields[5]);
+            o.code = Trimmed(Text(d->Fields[2]));
+            o.group = GroupText(d);
+            o.name = Trimmed(Text(d->Fields[3]));
+            o.unit = Trimmed(Text(d->Fields[4]));
+            o.vat = Trimmed(Text(d->Fields[5]));
             d->Fields[6]->setText(QStringLiteral("100"));
             d->Fields[8]->setText(QStringLiteral("2"));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         onItem(Qt::Key_Return, [&](TEditPOL* d) {
-            editedCode = Text(d->Fields[2]);
-            editedGroup = GroupText(d);
+            o.editedCode = Trimmed(Text(d->Fields[2]));
+            o.editedGroup = GroupText(d);
             d->Fields[6]->setText(QStringLiteral("150"));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         list->close();
     });
     window.MenuAction("Faktury")->trigger();
-    EXPECT_EQ(Trimmed(code), "3456789012345");
-    EXPECT_EQ(group, "12");
-    EXPECT_EQ(Trimmed(name), "Vrtacka");
-    EXPECT_EQ(Trimmed(unit), "3");
-    EXPECT_EQ(Trimmed(vat), "2");
-    EXPECT_EQ(Trimmed(editedCode), "3456789012345");
-    EXPECT_EQ(editedGroup, "12");
-    EXPECT_EQ(OwnItemKeys(number), std::vector<std::string>{kDrill}) << testing::BoxTexts(script);
+    o.keys = InvoiceItemKeyTest::OwnItemKeys(number);
+    EXPECT_EQ(script.Boxes().size(), 0u) << testing::BoxTexts(script);
+    return o;
+}
+
+// Groups kept per item (the firm's default): the code field shows the key
+// without its group, which stands beside it. The picked card's name, unit
+// and VAT code fill the item, which keeps the drill's whole key, also after
+// an edit.
+TEST_F(InvoiceItemKeyTest, APickedCardFillsTheItemAndTheItemKeepsItsWholeKey) {
+    THlavni window;
+    Start(window);
+    const ItemOutcome o = EnterAndEditTheDrill(window);
+    EXPECT_EQ(o.code, "3456789012345");
+    EXPECT_EQ(o.group, "12");
+    EXPECT_EQ(o.name, "Vrtacka");
+    EXPECT_EQ(o.unit, "3");
+    EXPECT_EQ(o.vat, "2");
+    EXPECT_EQ(o.editedCode, "3456789012345");
+    EXPECT_EQ(o.editedGroup, "12");
+    EXPECT_EQ(o.keys, std::vector<std::string>{kDrill});
+}
+
+// Groups kept per warehouse: the code field holds all 15 characters.
+TEST_F(InvoiceItemKeyTest, WithGroupsPerWarehouseTheFieldHoldsTheWholeKey) {
+    std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
+        << "[Global]\r\nULOZENIMS=SKLAD\r\n";
+    THlavni window;
+    Start(window);
+    const ItemOutcome o = EnterAndEditTheDrill(window);
+    EXPECT_EQ(o.code, kDrill);
+    EXPECT_EQ(o.group, "none");
+    EXPECT_EQ(o.name, "Vrtacka");
+    EXPECT_EQ(o.editedCode, kDrill);
+    EXPECT_EQ(o.keys, std::vector<std::string>{kDrill});
 }
 
 }  // namespace
