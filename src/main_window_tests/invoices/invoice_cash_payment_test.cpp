@@ -14,6 +14,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "main_window_tests/invoices/invoice_window_test_fixture.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_doc.h"
@@ -32,19 +33,13 @@
 namespace kavlen {
 namespace {
 
-class InvoiceCashPaymentTest : public testing::MainWindowFirmTest {
+class InvoiceCashPaymentTest : public testing::InvoiceWindowTest {
 protected:
     void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
+        InvoiceWindowTest::SetUp();
         // Cash invoices go through the accounting cash book.
         std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
             << "[KS3PAR]\r\nPARFI52=Zpusob:1,Cislovani:0,Rozsah:1\r\n";
-    }
-    void TearDown() override {
-        FreeCurrentInvoiceList();
-        CloseMonthDocumentFile();
-        MainWindowFirmTest::TearDown();
     }
     // A cash invoice of desk 2 whose items name cash document 57, and the
     // cash book of desk 2, which holds document 58 only (57 was deleted

@@ -18,6 +18,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "main_window_tests/invoices/invoice_window_test_fixture.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "main_window_tests/support/lookup_pick_test_support.h"
 #include "platform/host_path.h"
@@ -39,17 +40,8 @@ namespace {
 // A numeric key that uses all of its 15 digits: material group 12.
 constexpr const char* kDrill = "123456789012345";
 
-class InvoiceItemKeyTest : public testing::MainWindowFirmTest {
+class InvoiceItemKeyTest : public testing::InvoiceWindowTest {
 public:
-    void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
-    }
-    void TearDown() override {
-        FreeCurrentInvoiceList();
-        CloseMonthDocumentFile();
-        MainWindowFirmTest::TearDown();
-    }
     // The drill's card in warehouse 01/001: unit 3, VAT code 2.
     static void WriteDrillCard() {
         TStockCardFile file;

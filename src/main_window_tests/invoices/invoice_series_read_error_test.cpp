@@ -14,6 +14,7 @@
 #include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
+#include "main_window_tests/invoices/invoice_window_test_fixture.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
@@ -49,17 +50,8 @@ KAVLEN_TEST_CHILD(LockSecondSeries) {
     return 0;
 }
 
-class InvoiceSeriesReadErrorTest : public testing::MainWindowFirmTest {
+class InvoiceSeriesReadErrorTest : public testing::InvoiceWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm();
-    }
-    void TearDown() override {
-        FreeCurrentInvoiceList();
-        CloseMonthDocumentFile();
-        MainWindowFirmTest::TearDown();
-    }
     // The agenda's invoice, and the series file: the series of its
     // document's movement type at the invoice's number, a second series
     // behind it, then `tail`.
