@@ -13,6 +13,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
+#include "platform/windows_error.h"
 
 namespace kavlen {
 
@@ -89,23 +90,41 @@ void TCislaFaktur::Unlock() {
     locked_ = false;
 }
 
-void TCislaFaktur::Load(bool keep) {
+TCislaFaktur::LoadResult TCislaFaktur::Load(bool keep) {
     Items.clear();
     AssignFile(file_, FileName);
-    if (ResetFile(file_, sizeof(InvoiceSeriesRecord)) != 0) return;
+    OpenError = ResetFile(file_, sizeof(InvoiceSeriesRecord));
+    Loaded = OpenError != 0 ? LoadResult::kOpenFailed : ReadAll(keep);
+    return Loaded;
+}
+
+TCislaFaktur::LoadResult TCislaFaktur::ReadAll(bool keep) {
     LockWaiting();
+    // All of the file or nothing: a part of the list written back would cut
+    // off the series behind a read error. A record cut short is one too.
     InvoiceSeriesRecord r{};
-    std::uint32_t done = 0;
-    while (BlockRead(file_, &r, 1, &done) == 0 && done == 1) {
+    int result = 0;
+    for (;;) {
+        std::uint32_t done = 0;
+        result = BlockRead(file_, &r, 1, &done);
+        if (result != 0 || done != 1) break;
         InvoiceSeries s = FromRecord(r);
         auto it =
             std::lower_bound(Items.begin(), Items.end(), s.movementType,
                              [](const InvoiceSeries& a, int t) { return a.movementType < t; });
         if (it == Items.end() || it->movementType != s.movementType) Items.insert(it, s);
     }
-    if (keep) return;
-    Unlock();
-    CloseIfOpen(file_);
+    // The last read got part of a record.
+    if (result == 0 && file_.position % static_cast<std::int64_t>(sizeof r) != 0)
+        result = kErrorDiskRead;
+    if (result != 0) {
+        Items.clear();
+        Release();
+        ShowIOError(FileName, result);
+        return LoadResult::kReadFailed;
+    }
+    if (!keep) Release();
+    return LoadResult::kRead;
 }
 
 bool TCislaFaktur::SaveAll() {
@@ -169,15 +188,27 @@ bool TCislaFaktur::Delete(int index) {
     return SaveAll();
 }
 
+bool TCislaFaktur::LoadForChange() {
+    const LoadResult loaded = Load(true);
+    if (loaded == LoadResult::kRead) return true;
+    // An empty list saved would leave only the edited series: only a file
+    // that is not there may be made anew.
+    if (loaded == LoadResult::kOpenFailed && OpenError != kErrorFileNotFound) {
+        ShowIOError(FileName, OpenError);
+        return false;
+    }
+    return loaded == LoadResult::kOpenFailed;
+}
+
 bool TCislaFaktur::EditorTakeIn(const InvoiceSeriesRecord& record, int editedType) {
-    Load(true);
+    if (!LoadForChange()) return false;
     const bool stored = TakeIn(record, editedType > 0 ? IndexOfType(editedType) : -1);
     if (!stored) Release();
     return stored;
 }
 
 bool TCislaFaktur::EditorDelete(int movementType) {
-    Load(true);
+    if (!LoadForChange()) return false;
     const int i = IndexOfType(movementType);
     if (i >= 0) return Delete(i);
     Release();
@@ -214,10 +245,13 @@ bool ChangeSeries(int movementType, Change change) {
     const std::string name = SeriesFileOfYear(WorkingPeriod.YearText2);
     if (!FileOrFolderExists(name)) return true;
     TCislaFaktur series;
-    series.Load(true);
+    // A read error (shown once) stops the change: nothing is written.
+    if (series.Loaded == TCislaFaktur::LoadResult::kReadFailed ||
+        series.Load(true) == TCislaFaktur::LoadResult::kReadFailed)
+        return false;
     const int i = series.IndexOfType(movementType);
     if (i < 0 || !change(series.Items[static_cast<std::size_t>(i)])) {
-        series.Load(false);  // releases the lock and the file
+        series.Release();
         return true;
     }
     return series.SaveAll();

@@ -56,9 +56,15 @@ public:
     TCislaFaktur(const TCislaFaktur&) = delete;
     TCislaFaktur& operator=(const TCislaFaktur&) = delete;
 
-    // Reads the series (a failed open leaves the list empty). With `keep`
-    // the file stays open and locked for a SaveAll that follows.
-    void Load(bool keep = false);
+    enum class LoadResult { kRead, kOpenFailed, kReadFailed };
+    // Reads the series. A failed open leaves the list empty (OpenError
+    // tells why; nothing is shown). A read error, a record cut short
+    // included, is shown and leaves the list empty and the file closed, so
+    // that no part of it is ever written back. With `keep` the file stays
+    // open and locked for a SaveAll that follows.
+    LoadResult Load(bool keep = false);
+    // Closes the file a Load(true) kept, releasing its lock.
+    void Release();
     // Writes every series; false after an input/output error (reported).
     bool SaveAll();
     int IndexOfType(int movementType) const;
@@ -79,11 +85,16 @@ public:
 
     std::vector<InvoiceSeries> Items;
     std::string FileName;
+    LoadResult Loaded = LoadResult::kOpenFailed;  // of the last Load
+    int OpenError = 0;                            // of the last Load
 
 private:
+    LoadResult ReadAll(bool keep);
+    // Load(true) before the editor's save: false (shown) unless the list is
+    // what the file holds or the file is not there.
+    bool LoadForChange();
     bool LockWaiting();
     void Unlock();
-    void Release();
     FileVar file_;
     bool locked_ = false;
 };

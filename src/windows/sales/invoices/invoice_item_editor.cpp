@@ -9,8 +9,11 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "base/files/program_values.h"
@@ -150,8 +153,81 @@ double ItemNoteValue(double price, double discountPercent, double quantity, doub
 
 // --- the item dialog
 
+namespace {
+
+constexpr int kGroupWidth = 2;
+
+int ItemCodeWidth(bool groupPerItem) {
+    return groupPerItem ? 13 : 15;
+}
+
+// The dialog's buffer is InvoiceItemFields with field 3 in `width`
+// characters: the bytes after the code move up or down with it.
+constexpr std::size_t kCodeAt = offsetof(InvoiceItemFields, code);
+constexpr std::size_t kAfterCode = kCodeAt + sizeof(ShortString<15>);
+
+void FieldsToBuffer(const InvoiceItemFields& f, int width, std::uint8_t* buffer) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&f);
+    std::memcpy(buffer, bytes, kCodeAt);
+    ShortString<15> code;
+    code.Assign(f.code.View().substr(0, static_cast<std::size_t>(width)));
+    std::memcpy(buffer + kCodeAt, &code, static_cast<std::size_t>(width) + 1);
+    std::memcpy(buffer + kCodeAt + static_cast<std::size_t>(width) + 1, bytes + kAfterCode,
+                sizeof f - kAfterCode);
+}
+
+void BufferToFields(const std::uint8_t* buffer, int width, InvoiceItemFields& f) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&f);
+    std::memcpy(bytes, buffer, kCodeAt);
+    const std::size_t length = std::min<std::size_t>(buffer[kCodeAt], width);
+    f.code.Assign(std::string_view(reinterpret_cast<const char*>(buffer + kCodeAt + 1), length));
+    std::memcpy(bytes + kAfterCode, buffer + kCodeAt + static_cast<std::size_t>(width) + 1,
+                sizeof f - kAfterCode);
+}
+
+// F4 on the item code: the cards of the current warehouse. With material
+// groups kept per item the picked key goes into the field without its
+// group, which the dialog takes over, and a typed code is looked for with
+// the dialog's group in front.
+class TLookupInvoiceItem : public TLookupSklPol {
+public:
+    TLookupInvoiceItem(bool groupPerItem, const std::string& group,
+                       std::function<void(std::string)> picked)
+        : TLookupSklPol(0, 0),
+          groupPerItem_(groupPerItem),
+          group_(group),
+          picked_(std::move(picked)) {}
+    void GetKeyText(std::int32_t index, std::string& text) override {
+        if (!groupPerItem_) return TLookupSklPol::GetKeyText(index, text);
+        std::string code = ItemKeyText(ItemOfLine(index));
+        code.erase(0, std::min<std::size_t>(code.size(), kGroupWidth));
+        while (!code.empty() && code.back() == ' ') code.pop_back();
+        text = FileToScreen(code);
+    }
+    void Locate(std::string_view text) override { TLookupSklPol::Locate(WithGroup(text)); }
+    bool CheckKey(std::string_view text) override {
+        return TLookupSklPol::CheckKey(WithGroup(text));
+    }
+    void AfterSelect(std::int32_t& index) override {
+        if (groupPerItem_) picked_(ItemKeyText(ItemOfLine(index)).substr(0, kGroupWidth));
+        TLookupSklPol::AfterSelect(index);
+    }
+
+private:
+    std::string WithGroup(std::string_view text) const {
+        return groupPerItem_ ? FileToScreen(group_) + std::string(text) : std::string(text);
+    }
+    bool groupPerItem_;
+    const std::string& group_;
+    std::function<void(std::string)> picked_;
+};
+
+}  // namespace
+
 TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
-    : TEditDialog(owner, kDialogBufferSize), list_(list) {
+    : TEditDialog(owner, kDialogBufferSize),
+      list_(list),
+      groupPerItem_(MaterialGroupStorage() == 1) {
     using namespace codelist_dialog;
     std::string caption = salesSlip ? "Položka prodejky"_kam.str() : "Položka faktury"_kam.str();
     if (!IsCzechUI())
@@ -167,7 +243,7 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     const int qd = ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2;
     const Spec inputs[] = {{"Doklad číslo", ioLongint, 6, 0},
                            {"Sklad", ioLongint, 6, 0},
-                           {"Položka", ioString, 13, 0},
+                           {"Položka", ioString, ItemCodeWidth(groupPerItem_), 0},
                            {"Název položky", ioString, 30, 0},
                            {"Měrná jednotka", ioByte, 2, 0},
                            {"Sazba DPH", ioByte, 2, 0},
@@ -199,10 +275,16 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     SetCostLookups();
     // F4 on the item code lists the cards of the current warehouse, made
     // anew on entry since field 2 may have opened another warehouse's cards.
-    SetFieldLookupProc(3, [](TInpStr& field, int mode) {
+    SetFieldLookupProc(3, [this](TInpStr& field, int mode) {
         if (mode == 0 && !field.LookupColl() && CardFile)
-            field.SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
+            field.SetLookupColl(std::make_unique<TLookupInvoiceItem>(
+                groupPerItem_, group_, [this](std::string group) { SetMaterialGroup(group); }));
     });
+    TInpStr* code = Fields[2];
+    MatSk = new QLabel(this);
+    MatSk->setObjectName(QStringLiteral("MatSk"));
+    MatSk->setGeometry(code->x() + code->width() + 8, code->y() + 3, 40, 16);
+    MatSk->setVisible(groupPerItem_);
     ValueNote = Label(this, "K o r u n y"_win, top);
     ValueNote->resize(300, 16);
     for (int n : {7, 8, 9})
@@ -211,12 +293,25 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     EnsureBuilt();
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
         auto* line = static_cast<DocumentRecord*>(record);
-        auto* fields = reinterpret_cast<InvoiceItemFields*>(buffer);
-        if (direction == 1)
-            ToFields(*line, *fields);
-        else
-            FromFields(*fields, *line);
+        const int width = ItemCodeWidth(groupPerItem_);
+        InvoiceItemFields f{};
+        if (direction == 1) {
+            ToFields(*line, f);
+            FieldsToBuffer(f, width, buffer);
+        } else {
+            BufferToFields(buffer, width, f);
+            FromFields(f, *line);
+        }
     };
+}
+
+void TEditPOL::SetMaterialGroup(std::string group) {
+    group_ = PadRightCh(group.substr(0, kGroupWidth), kGroupWidth, ItemKeyPadChar());
+    MatSk->setText(ScreenToQString(FileToScreen(group_)));
+}
+
+std::string TEditPOL::StoredItemKey(std::string_view code) const {
+    return ItemKeyFromText(groupPerItem_ ? group_ + std::string(code) : std::string(code));
 }
 
 void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
@@ -224,7 +319,10 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     f = InvoiceItemFields{};
     f.document = r.number;
     f.warehouse = r.warehouse;
-    f.code.Assign(ItemKeyText(r.item.View()));
+    const std::string key = ItemKeyText(r.item.View());
+    SetMaterialGroup(groupPerItem_ ? key.substr(0, std::min<std::size_t>(key.size(), kGroupWidth))
+                                   : std::string());
+    f.code.Assign(groupPerItem_ ? key.substr(std::min<std::size_t>(key.size(), kGroupWidth)) : key);
     f.name = r.name;
     f.unit = r.unit;
     f.vatCode = r.vatRateCode;
@@ -363,7 +461,7 @@ void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
     r.machine = f.machine;
     r.job = f.job;
     if (r.ordinal != 1) r.accountDal1 = f.revenue;
-    if ((r.flags & kDocMovement) == 0) r.item.Assign(ItemKeyFromText(f.code.View()));
+    if ((r.flags & kDocMovement) == 0) r.item.Assign(StoredItemKey(f.code.View()));
     // The variable symbol lives in 44 and 130 only on own items; on a
     // document line those offsets hold its packed unit and its cashier.
     if (InvoiceLinesStamped()) StampLine(r);
@@ -377,9 +475,9 @@ void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
 
 void TEditPOL::TakeNameFromPickedCard() {
     if (!CardFile) return;
-    ShortString<13> code;
+    ShortString<15> code;
     GetFieldData(3, reinterpret_cast<std::uint8_t*>(&code));
-    CardFile->ReadCard(ItemKeyFromText(code.View()));
+    CardFile->ReadCard(StoredItemKey(code.View()));
     if (!CardFile->Found) return;
     const StockCardRecord& card = CardFile->Card;
     ShortString<30> name = card.name;

@@ -48,11 +48,14 @@ double ItemNoteValue(double price, double discountPercent, double quantity, doub
 double ItemCoefficient(const DocumentRecord& line);
 
 #pragma pack(push, 1)
-// The fields of TEditPOL in tab order.
+// The fields of TEditPOL in tab order. Field 3 is 13 characters wide when
+// material groups are kept per item (the key text without its group, which
+// the MatSk label shows), else 15 (the whole key text); the dialog's buffer
+// holds the code in that width.
 struct InvoiceItemFields {
     std::int32_t document;           // 1
     std::int32_t warehouse;          // 2
-    ShortString<13> code;            // 3
+    ShortString<15> code;            // 3
     ShortString<30> name;            // 4
     std::uint8_t unit;               // 5
     std::uint8_t vatCode;            // 6
@@ -76,6 +79,7 @@ public:
     TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip);
     std::vector<TInpStr*> Fields;
     QLabel* ValueNote = nullptr;
+    QLabel* MatSk = nullptr;  // the item's material group, when kept per item
     bool ValidCheck(int fieldNumber) override;
     // The record moved into the fields / the fields into the record.
     void ToFields(const DocumentRecord& line, InvoiceItemFields& f);
@@ -92,7 +96,13 @@ private:
     void ApplyVariableSymbolRule(std::int32_t revenueAccount);
     // Fields 12..16 get the pick lists of the cost structure as selected.
     void SetCostLookups();
+    // The stored key of field 3's code, the material group put back in
+    // front when groups are kept per item.
+    std::string StoredItemKey(std::string_view code) const;
+    void SetMaterialGroup(std::string group);
     const TSeznamPOL& list_;
+    const bool groupPerItem_;
+    std::string group_;
     DocumentRecord line_{};
 };
 

@@ -255,7 +255,9 @@ TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     ASSERT_TRUE(dialog.Fields[2]->hasFocus());
     QTest::keyClick(dialog.Fields[2], Qt::Key_F4);
     InputFieldCalls.runLookupWindow = RunLookupWin;
-    EXPECT_NE(listed.find("777"), std::string::npos) << listed;
+    // Groups are kept per item: the code field takes the key without its
+    // group "77", which the dialog keeps beside it.
+    EXPECT_EQ(listed, "7000000000000");
     QTest::keyClick(dialog.Fields[2], Qt::Key_Return);
     EXPECT_FALSE(dialog.Fields[2]->hasFocus());
     DocumentRecord out{};

@@ -161,12 +161,12 @@ bool TEdiUhradaFAK::ValidCheck(int fieldNumber) {
     return TEditDialog::ValidCheck(fieldNumber);
 }
 
-std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry) {
+std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry, bool* found) {
     std::int32_t number = InvoiceCashBookMark(invoice.Header, nullptr);
     if (number < 0) number = 0;
-    if (number > 0 && entry) {
-        if (!FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry)) return -number;
-    }
+    const bool inBook =
+        number > 0 && entry && FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry);
+    if (found) *found = inBook;
     return number;
 }
 
@@ -177,10 +177,15 @@ void EditInvoicePayment(TInvoiceDoc& invoice) {
     auto* dialog = new TEdiUhradaFAK(cashBook, invoice.Header.currencyOrDesk, invoice.Header.number,
                                      invoice.Header.total.ToDouble());
     if (cashBook) {
+        // A document the cash book no longer holds stays in the field, where
+        // its check refuses it: OK never writes 0 over the items' mark
+        // unless 0 is typed.
         CashBookEntry entry;
-        const std::int32_t number = FindInvoiceCashPayment(invoice, &entry);
-        if (number > 0) {
-            r = InvoicePaymentRecord{number, entry.date, entry.amount};
+        bool found = false;
+        r.cashDocument = FindInvoiceCashPayment(invoice, &entry, &found);
+        if (found) {
+            r.date = entry.date;
+            r.amount = entry.amount;
             dialog->DisableField(1);
             dialog->SetHelpContext(607);
         }

@@ -68,8 +68,9 @@ private:
 
 // 171.
 void EditInvoicePayment(TInvoiceDoc& invoice);
-// The cash document that the invoice's items name, with its entry when the
-// cash book holds it (0 when none).
-std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry);
+// The cash document that the invoice's items name (0 when none); `found`
+// tells whether the cash book holds it, its entry then in `entry`.
+std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry,
+                                    bool* found = nullptr);
 
 }  // namespace kavlen
