@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
@@ -100,6 +102,22 @@ double SlipEuroRate() {
     return rate > 0 ? rate / std::max<int>(sheet.unitCount, 1) : 0;
 }
 
+std::optional<double> ReadSlipAmount(std::string_view typed) {
+    std::string text = StripChar('B', ' ', typed);
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (text.empty()) return 0.0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (std::count(text.begin(), text.end(), '.') > 1) return std::nullopt;
+    if (!std::any_of(text.begin(), text.end(), digit) ||
+        !std::all_of(text.begin(), text.end(), [&](char c) { return digit(c) || c == '.'; }))
+        return std::nullopt;
+    try {
+        return StrToReal(text);
+    } catch (const RealRangeError&) {
+        return std::nullopt;
+    }
+}
+
 double RoundSlipAmount(double amount) {
     if (ProgramOptionOn(kOptRoundToHalfCrown)) return RoundToHalfUnit(amount);
     return RoundReal(0, amount);
@@ -132,7 +150,7 @@ TPlacenoEdi::TPlacenoEdi(const SlipPayment& payment, bool kindFixed) {
     setWindowTitle(Screen("Placeno zákazníkem"_kam));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Screen("Placeno:"_kam), this));
-    const char* texts[3] = {"hotově Kč", "hotově EUR", "plat. kartou"};
+    const char* texts[3] = {"hotově Kč", "hotově EURO", "plat. kartou"};
     for (int k = 0; k < 3; ++k) {
         Kind[k] = new QRadioButton(QString::fromUtf8(texts[k]), this);
         layout->addWidget(Kind[k]);
@@ -158,7 +176,15 @@ TPlacenoEdi::TPlacenoEdi(const SlipPayment& payment, bool kindFixed) {
     buttons->addWidget(OK);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OK, &QPushButton::clicked, this, [this] {
+        // A typed amount that is no number is refused here, never taken as 0.
+        if (ChosenKind() != kPaidByCard && !ReadSlipAmount(QStringToScreen(Koruny->text()))) {
+            ShowErrorBox("Zaplacená částka musí být číslo."_kam);
+            Koruny->setFocus();
+            return;
+        }
+        accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     int kind = std::clamp(payment.kind, 0, 2);
@@ -202,14 +228,15 @@ bool SlipPaidByCustomer(SlipPayment& payment, bool kindFixed) {
     TPlacenoEdi dialog(payment, kindFixed);
     if (dialog.exec() != QDialog::Accepted) return false;
     const int kind = dialog.ChosenKind();
-    const double amount = StrToReal(QStringToScreen(dialog.Koruny->text()));
+    const double amount = ReadSlipAmount(QStringToScreen(dialog.Koruny->text())).value_or(0);
     payment.kind = kind;
     if (kind == kPaidInCzk) {
         payment.czk = amount;
         payment.eur = 0;
     } else if (kind == kPaidInEur) {
+        // The euros are worth their crowns at the cash desk's rate.
         payment.eur = amount;
-        payment.czk = RoundSlipAmount(amount);
+        payment.czk = RoundMoney(static_cast<long double>(amount) * SlipEuroRate());
     } else {
         payment.czk = payment.eur = 0;
         const TStringCollection& cards = PaymentCards();
@@ -557,6 +584,10 @@ void TRekapProdejka::ShowTotals() {
                   NegativeOldItemsTotal(records));
     Table.assign(lines.begin(), lines.begin() + std::clamp<std::int32_t>(RecapLineCount, 0, 24));
     Paid = Payment.czk;
+    // Paid in euros: the grid shows the euro column beside the crowns.
+    Euro = Payment.kind == kPaidInEur && Payment.eur > 0;
+    EuroRate = Euro ? SlipEuroRate() : 0;
+    PaidEuro = Euro ? Payment.eur : 0;
     Refresh(Header.total.ToDouble());
 }
 

@@ -12,7 +12,9 @@
 // x 100 at offset 30), 0x0800 paid by card (with the card number as firm).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDialog>
@@ -49,6 +51,9 @@ struct SlipPayment {
 // The EUR rate of the cash desk: the exchange-rate sheet's rate per unit when
 // the sheet is in EUR, else 0.
 double SlipEuroRate();
+// An amount typed in the payment dialog: blanks around it, a decimal point
+// or comma; the empty text is 0; nothing for a text that is no number.
+std::optional<double> ReadSlipAmount(std::string_view typed);
 // The sales-price rounding rule: to 0.50 with the half-crown option, else to
 // whole crowns.
 double RoundSlipAmount(double amount);

@@ -28,7 +28,7 @@ namespace kavlen {
 
 std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total,
                                        double paid, bool euro, double euroRate, int previousShown,
-                                       int& shown) {
+                                       int& shown, double paidEuro) {
     const std::size_t start = euro ? 16 : 2;
     std::string euroText;
     const double totalEuro = euro && euroRate > 0 ? RoundMoney(total / euroRate) : 0;
@@ -40,7 +40,6 @@ std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, do
         lines.push_back(line);
     }
     if (paid > 0) {
-        const double paidEuro = euro && euroRate > 0 ? RoundMoney(paid / euroRate) : 0;
         std::string a = "Zaplaceno           "_kam.str() + RealToStr(paid, 12, 2);
         std::string b = "Vrátit              "_kam.str() + RealToStr(paid - total, 12, 2);
         if (euro) {
@@ -77,7 +76,7 @@ void TPorFakDlg::SetScale(int percent) {
 void TPorFakDlg::Refresh(double total) {
     int shown = 0;
     const std::vector<std::string> lines =
-        GridMemoLines(Table, total, Paid, Euro, EuroRate, LinesShown, shown);
+        GridMemoLines(Table, total, Paid, Euro, EuroRate, LinesShown, shown, PaidEuro);
     LinesShown = shown;
     QString text;
     for (std::size_t i = 0; i < lines.size(); ++i) {

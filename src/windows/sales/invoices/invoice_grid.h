@@ -25,11 +25,13 @@ class TInvoiceDoc;
 // The memo lines of a refresh (file code page): an empty line, each table
 // line from the start column (3, or 17 with euros) 80 characters long, the
 // last with the euro text; then, when something was paid, "Zaplaceno" and
-// "Vrátit" right-aligned to column 76; then empty lines up to the count of
-// the previous refresh. `shown` gets this refresh's own count.
+// "Vrátit" right-aligned to column 76 (with euros, each followed by its
+// figure in euros: `paidEuro` as paid, less the total in euros); then empty
+// lines up to the count of the previous refresh. `shown` gets this refresh's
+// own count.
 std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total,
                                        double paid, bool euro, double euroRate, int previousShown,
-                                       int& shown);
+                                       int& shown, double paidEuro = 0);
 
 class TPorFakDlg : public OpenerDialog {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     QPlainTextEdit* Rastr = nullptr;
     std::vector<std::string> Table;  // the summary lines
     double Paid = 0;
+    double PaidEuro = 0;  // the euros paid, shown with the euro column
     double EuroRate = 0;  // home currency per euro; 0 without the euro column
     bool Euro = false;
     std::function<bool(int command, TPorFakDlg& window)> CommandRoutine;

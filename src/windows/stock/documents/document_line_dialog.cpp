@@ -851,6 +851,9 @@ void TPoriVetaB::ShowHeading() {
         SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(),
                                                  rate->rate.ToDouble()));
         SetNoteText(KorunyLabel, StripChar('R', ' ', rate->currency.View()) + " celkem");
+        // The invoiced price beside is the invoice's total in crowns.
+        if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
+            SetNoteText(RastrHla1, "Fakt. cena "_kam.str() + HomeCurrencyLabel);
     }
     if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
         characteristic_ == 5 || characteristic_ == 8)
@@ -1137,7 +1140,22 @@ void TPoriVetaB::UpdateLineNotes() {
                                                   pricesWithVat_, characteristic_,
                                                   rate ? std::string(rate->currency.View()) : ""));
     });
-    note("NoteKC", [this] { SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown)); });
+    note("NoteKC", [this] {
+        const auto rate = InvoiceExchangeRate(header_);
+        if (!rate) {
+            SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown));
+            return;
+        }
+        // In a foreign currency the amount under "<currency> celkem" is the
+        // line's sale value in it; the note gives its crowns.
+        const double value = StrToReal(StripChar('B', ' ', NoteAmount(Working, false)));
+        KC->setText(ScreenToQString(RealToStr(static_cast<long double>(value), 12, 2)));
+        const double crowns = StockPriceShown ? Working.amount.ToDouble()
+                                              : RoundMoney(ConvertToHomeByRate(rate.get(), value));
+        SetNoteText(NoteKC,
+                    StripChar('B', ' ', RealToStr(static_cast<long double>(crowns), 12, 2)) + " " +
+                        HomeCurrencyLabel);
+    });
     if (characteristic_ == 1 || characteristic_ == 3) {
         note("NoteCenRo", [this] {
             SetNoteText(NoteCenRo, NoteInvoiceDifference(DocumentLine().invoicedPrice.ToDouble(),
@@ -1745,16 +1763,21 @@ void TPoriVetaB::CloseLineOrder() {
 }
 
 double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
-    if (SalePriceLocked)
-        return PriceListFile && PriceListFile->ReadItem(ItemKeyText(item))
-                   ? PriceListFile->Record.prices[0].ToDouble()
-                   : 0.0;
-    const double average = CardCopy.averagePrice.ToDouble();
-    if (characteristic_ != 4 && characteristic_ != 5) return average;
-    // A sale with price levels starts empty when the price list has the item.
-    if (SalePriceLevels() <= 0) return average;
-    const bool held = PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
-    return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
+    const double crowns = [&] {
+        if (SalePriceLocked)
+            return PriceListFile && PriceListFile->ReadItem(ItemKeyText(item))
+                       ? PriceListFile->Record.prices[0].ToDouble()
+                       : 0.0;
+        const double average = CardCopy.averagePrice.ToDouble();
+        if (characteristic_ != 4 && characteristic_ != 5) return average;
+        // A sale with price levels starts empty when the price list has the item.
+        if (SalePriceLevels() <= 0) return average;
+        const bool held = PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
+        return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
+    }();
+    // An invoice in a foreign currency is priced in it, at the invoice's rate.
+    const auto rate = InvoiceExchangeRate(header_);
+    return rate ? ConvertToForeignByRate(*rate, crowns) : crowns;
 }
 
 bool TPoriVetaB::HasSalePriceField() const {

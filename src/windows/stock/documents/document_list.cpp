@@ -223,15 +223,21 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     if ((characteristic == 5 || characteristic == 4 || characteristic == 2) &&
         DocumentListRevaluesSales()) {
         DocumentRecord shown = r;
-        shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown, file_.HeaderRecordNo);
+        bool withoutRate = false;
+        shown.invoicedPrice =
+            ComputeHeaderInvoicedPrice(file_, shown, file_.HeaderRecordNo, &withoutRate);
         line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
+        // A sale in a foreign currency whose rate is not known has no value
+        // in crowns: the column says so rather than show its own currency.
+        if (withoutRate && line.size() >= 13)
+            line.replace(line.size() - 13, 12, PadLeft(12, "není kurs"_kam.str()));
         return;
     }
     line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
 }
 
 double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
-                                  std::int32_t headerRecord) {
+                                  std::int32_t headerRecord, bool* withoutRate) {
     const int characteristic = MovementCharacteristic(header.movementType);
     // The lines are reckoned as the document's line list reckons them: in the
     // settings of its issued invoice (discounts, VAT kind and period,
@@ -239,12 +245,17 @@ double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& hea
     InvoiceHeaderRecord copy{};
     copy.vatKindOverride = 255;
     copy.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+    int paymentForm = 0;
     if (characteristic == 4 && header.invoiceNumber != 0) {
         InvoiceHeaderRecord invoice{};
         if (ReadInvoiceHeaderOrNew(header.invoiceNumber, invoice))
             TakeInvoiceSettings(invoice, copy);
+        paymentForm = invoice.paymentForm;
     }
     const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(copy);
+    if (withoutRate)
+        *withoutRate = !rate && InForeignCurrency(copy.flags) && !IsCashLikePayment(paymentForm) &&
+                       copy.currencyOrDesk != 0;
     long double sum = 0;
     RecapArray bases{}, vats{};
     DocumentRecord last = header;

@@ -39,8 +39,10 @@ extern DocumentRecord CurrentDocumentHeader;
 // rounded total of its VAT recapitulation.
 // `headerRecord`: where the caller has just read `header` from, when it knows
 // it (the walk takes `header` as that record); else -1 and the index is asked.
+// `withoutRate`, when given, tells whether the sale's invoice is in a foreign
+// currency whose rate is not known (its lines are then summed unconverted).
 double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
-                                  std::int32_t headerRecord = -1);
+                                  std::int32_t headerRecord = -1, bool* withoutRate = nullptr);
 
 // The status bits a new header gets from its movement type and the settings.
 std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting);
