@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -24,7 +23,7 @@
 #include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
-#include "platform/host_path.h"
+#include "main_window_tests/support/stock_receipt_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
@@ -42,8 +41,6 @@
 
 namespace kavlen {
 namespace {
-
-using testing::TypeAndEnter;
 
 class LineClipboardTest : public testing::MainWindowFirmTest {
 protected:
@@ -64,25 +61,12 @@ protected:
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }
-    void StartFirm(THlavni& window) {
+    // The firm with item 100 in stock (document 1, the first of the list).
+    static void StartFirm(THlavni& window) {
         Start(window);
         SingleEntryBookkeeping = true;      // the firm has no posting bindings
         testing::NameEveryMaterialGroup();  // its groups are named
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        testing::CreateWarehouseCards("01/001");
-    }
-    // Document 57 entered through 101: one received line of item 100, which
-    // makes its card.
-    static void EnterReceipt() {
-        EXPECT_TRUE(testing::EnterOneLineDocument(57, 10, [](TPoriVetaB* d) {
-            TypeAndEnter(d->SklPol, "100");
-            TypeAndEnter(d->Nazev, "Sroub M6");
-            TypeAndEnter(d->MJ, "1");
-            TypeAndEnter(d->Sazba, "2");
-            TypeAndEnter(d->CenaJe, "100");
-            TypeAndEnter(d->Mnoz, "10");
-        }));
+        testing::PostReceiptOfItem100();
     }
     // Document 58 of warehouse 1 stored with `count` received lines of item
     // 100, the n-th named "Radek n" and n pieces.
@@ -146,7 +130,6 @@ TEST_F(LineClipboardTest, APasteRefusedBeforeTheLineDialogKeepsItsEntry) {
     MessageBoxScript script;
     THlavni window;
     StartFirm(window);
-    EnterReceipt();
     StoreDocument58(kMaxDocumentLines - 1);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << "entering: " << box.text;
     std::size_t copied = 0, afterPaste = 0, afterRefusal = 0;
@@ -192,7 +175,7 @@ TEST_F(LineClipboardTest, EnterAndDoubleClickDeleteOneEntryAfterTheQuestion) {
         std::size_t afterNo = 0, afterEnter = 0, afterDoubleClick = 0, afterVymaz = 9;
         std::string secondLeft;
     } seen;
-    InLinesOf(0, [&](TDialogVetyB* lines) {
+    InLinesOf(1, [&](TDialogVetyB* lines) {
         Trigger(lines, 207);
         ASSERT_EQ(Entries(), 3u);
         testing::OnNextModalOf<TViewShranka>([&](TViewShranka* v) {
