@@ -390,8 +390,11 @@ std::string TSeznamPoh::PrintLine(std::int32_t index) {
     }
     auto sign = [](double x) { return x < 0 ? std::string("-") : std::string(" "); };
     std::string line = Num(r.dayMonth / 100.0, 5, 2) + PadLeft(8, std::to_string(r.number));
-    line +=
-        r.invoiceNumber != 0 ? PadLeft(8, std::to_string(r.invoiceNumber)) : std::string(8, ' ');
+    // Only a type that asks for an invoice number has one there: a cash sale keeps
+    // its desk in the same field.
+    const bool asksInvoice =
+        SeznamDP != nullptr && SeznamDP->HasHeaderField(r.movementType, kHeaderInvoice);
+    line += asksInvoice ? PadLeft(8, std::to_string(r.invoiceNumber)) : std::string(8, ' ');
     line += PadLeft(4, std::to_string(r.movementType)) + " ";
     line += PadRight(30, SeznamDP ? FileToScreen(SeznamDP->NameOf(r.movementType)) : std::string())
                 .substr(0, 30);

@@ -335,8 +335,10 @@ void TZakListEdi::SetData(const void* record, std::size_t size) {
     Provedeno->setText(ScreenToQString(FileToScreen("Provedené práce+ND "_kam.str() + totalText)));
     TEditDialog::SetData(record, size);
     if (!NewRecord) Cislo->Disable();
-    if (!editable_)
+    if (!editable_) {
         for (int n = 1; n <= 17; ++n) DisableField(n);
+        Vybava->setEnabled(false);  // the equipment boxes are no typed field
+    }
     SetFieldLookup(6,
                    std::make_unique<TLookupVozidla>(static_cast<std::int32_t>(record_.customer)));
     ShowExcess();
@@ -508,9 +510,12 @@ void EditBusinessTerms() {
 void ViewJobSheet(int year, const JobSheetRecord& record) {
     JobSheetRecord r = record;
     auto* dialog = new TZakListEdi(nullptr, nullptr, year, false);
-    OpenVehicleList();
+    // The register that led here (205) works on the program-wide vehicle
+    // list: it is used as it is, and only a list opened here is closed.
+    const bool ownList = !VehicleList;
+    if (ownList) OpenVehicleList();
     ExecuteDialogObject(dialog, &r, sizeof r);
-    CloseVehicleList();
+    if (ownList) CloseVehicleList();
 }
 
 void ViewJobSheetLines(int year, const JobSheetRecord& record) {

@@ -292,9 +292,11 @@ void TDialogGraf::EndOfExecute(int& result) {
         if (customer)
             AddCondTerm(ActiveCondition, 0, kRelEqual, item ? kLinkAnd : kLinkEnd, 'I',
                         IntToStrZero(ChartParams.customer, 4));
+        // The whole key text, trailing blanks included: "=" on a text finds
+        // the value anywhere in the field, so "AB" alone would also take "ABC".
         if (item)
             AddCondTerm(ActiveCondition, 1, kRelEqual, kLinkEnd, 'S',
-                        StripChar('R', ' ', ItemKeyText(ChartParams.item.View())));
+                        ItemKeyText(ChartParams.item.View()));
     }
     StatConditionRecord = &conditionRecord;
     GenerujData();

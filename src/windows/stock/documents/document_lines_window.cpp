@@ -284,6 +284,8 @@ void TDialogVetyB::PasteLine() {
     // The new line starts from the entry; no further line opens by itself.
     Lines->PasteMode = true;
     Lines->CopyPrevious = true;
+    // A new line refused before its dialog opens leaves the entry in place.
+    Lines->Accepted = false;
     HandleCommand(kCmNew);
     if (Lines->Accepted) DropFirstEntry();
     Lines->CopyPrevious = false;

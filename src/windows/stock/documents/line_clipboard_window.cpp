@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QPushButton>
 
 #include "base/text/code_page.h"
@@ -102,14 +103,30 @@ TViewShranka::TViewShranka(QWidget* owner) : TListBoxDialog(owner) {
         b->hide();
         b->setFocusPolicy(Qt::NoFocus);
     }
+    // Enter and a double-click delete one entry (after the question), as the
+    // default button does; only "&Výmaz" itself empties the whole clipboard.
+    Oprava->setDefault(false);
     Ruseni->setDefault(true);
+    disconnect(Oprava, &QPushButton::clicked, this, nullptr);
+    connect(Oprava, &QPushButton::clicked, this, [this] {
+        if (!Locked) HandleCommand(kCmClearClipboard);
+    });
+    disconnect(ListBox, &QListView::doubleClicked, this, nullptr);
+    connect(ListBox, &QListView::doubleClicked, this, [this] {
+        if (!Locked && Ruseni->isEnabled()) HandleCommand(kCmDelete);
+    });
     SetItemCount(Entries->Count());
     UpdateCommands();
 }
 
 bool TViewShranka::HandleCommand(int command) {
+    // Enter in the list: the default button's delete.
+    if (command == kCmEdit) {
+        if (!Ruseni->isEnabled()) return true;
+        command = kCmDelete;
+    }
     // "&Výmaz" (the edit button) empties the whole clipboard.
-    if (command == kCmEdit || command == kCmClearClipboard) {
+    if (command == kCmClearClipboard) {
         if (LineClipboard) LineClipboard->Entries.clear();
         Entries->SyncCount();
         SetItemCount(0);
