@@ -145,15 +145,34 @@ std::string BuildWorkFile(std::string_view warehouse, int toYear, Load load) {
 
 }  // namespace
 
-void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
-                         int toYear) {
-    const std::string work = BuildWorkFile(warehouse, toYear, [&](TOriginBalanceFile& out) {
+namespace {
+
+// The source month's balances as the work file of the target month; "" when
+// it cannot be created.
+std::string CarriedWorkFile(std::string_view warehouse, int fromMonth, int fromYear, int toYear) {
+    return BuildWorkFile(warehouse, toYear, [&](TOriginBalanceFile& out) {
         ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear),
                            [&](OriginBalanceRecord& r) { out.WriteSE(&r); });
     });
-    if (work.empty()) return;
-    // Into place only when no other station has made the month's file.
-    if (MoveFile(work, FileOf(warehouse, toMonth, toYear)) != 0) DeleteFile(work);
+}
+
+// The opening of a month without its file: into place only when no other
+// station has made the month's file (and posted into it) meanwhile.
+void CarryOverIntoMissingFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                              int toYear) {
+    const std::string work = CarriedWorkFile(warehouse, fromMonth, fromYear, toYear);
+    if (!work.empty() && MoveFile(work, FileOf(warehouse, toMonth, toYear)) != 0) DeleteFile(work);
+}
+
+}  // namespace
+
+void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                         int toYear) {
+    const std::string work = CarriedWorkFile(warehouse, fromMonth, fromYear, toYear);
+    // Over the month's file, which a close stopped before the new period was
+    // written may have left carried from older balances.
+    if (!work.empty() && RenameFileOver(work, FileOf(warehouse, toMonth, toYear)) != 0)
+        DeleteFile(work);
 }
 
 bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
@@ -187,9 +206,9 @@ void OpenOriginFile(std::string_view warehouse, int month, int year) {
     const std::string name = FileOf(warehouse, month, year);
     if (!FileFound(name)) {
         if (month == 1)
-            CarryOverOriginFile(warehouse, 12, (year % 100 + 99) % 100, month, year);
+            CarryOverIntoMissingFile(warehouse, 12, (year % 100 + 99) % 100, month, year);
         else
-            CarryOverOriginFile(warehouse, month - 1, year, month, year);
+            CarryOverIntoMissingFile(warehouse, month - 1, year, month, year);
     }
     auto file = std::make_unique<TOriginBalanceFile>();
     file->ResetIS(name, file->Header);

@@ -13,7 +13,10 @@
 // set to 0. The carried file is built under a name of this process and moved
 // into place only when the month's file is still absent (a rename that never
 // replaces); a station that loses that race drops its copy and opens the
-// file the winner made, so no posting made meanwhile is written over.
+// file the winner made, so no posting made meanwhile is written over. The
+// month change, which runs alone in the network, carries the closing month
+// the same way but renames over the new month's file: a close repeated after
+// an interrupted one does not keep what the first attempt carried.
 //
 // An engine failure closes the file without writing and ends the program
 // with the engine's error text.
@@ -72,7 +75,9 @@ void ReverseOriginBalance(TOriginBalanceFile& file, std::string_view item, int c
 // Posts to the current origin file, when there is one.
 void PostCurrentOrigin(std::string_view item, int country, int movementType, long double quantity);
 
-// Warehouse code "ZZ/SSS", month 1..12, two-digit year.
+// The month change's carry-over: the target month's file made anew from the
+// source month's balances (month totals cleared), replacing any file of the
+// target month. Warehouse code "ZZ/SSS", month 1..12, two-digit year.
 void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
                          int toYear);
 // The month recalculation's rebuild of a warehouse's month file: the

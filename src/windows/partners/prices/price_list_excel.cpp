@@ -255,20 +255,28 @@ void TCenik::GetRecord(std::int32_t index, void* record) {
 
 void TCenik::TakeOut(std::int32_t index, void* record) {
     GetRecord(index, record);
-    Reserved = index + 1;  // the edited entry goes back to its place
+    Reserved = index + 1;  // an entry taken out for editing goes back to its place
     TAccessCollection::TakeOut(index, record);
+    Renumber();
 }
 
 void TCenik::TakeIn(void* record) {
     const auto& r = *static_cast<const WorkbookEntryEditRecord*>(record);
-    const std::int32_t at = Reserved > 0 && Reserved <= Count() + 1 ? Reserved - 1 : Count();
-    auto* e = new PriceListWorkbookEntry{at + 1, std::string(r.first.View()),
-                                         std::string(r.last.View()), std::string(r.title.View())};
-    if (Reserved == 0) e->number = Count() + 1;
-    AtInsert(at, e);
+    // A new entry comes last; an edited one (or one whose delete was refused)
+    // goes back to the place it was taken from.
+    const std::int32_t at =
+        !IsNew && Reserved > 0 && Reserved <= Count() + 1 ? Reserved - 1 : Count();
+    AtInsert(at,
+             new PriceListWorkbookEntry{at + 1, std::string(r.first.View()),
+                                        std::string(r.last.View()), std::string(r.title.View())});
     Reserved = 0;
+    Renumber();
     Current = at;
     ClearCache();
+}
+
+void TCenik::Renumber() {
+    for (std::int32_t i = 0; i < Count(); ++i) ItemAt<PriceListWorkbookEntry>(i)->number = i + 1;
 }
 
 void TCenik::Load() {
@@ -364,7 +372,7 @@ void RunPriceListToExcel() {
     window->KeepCollection();
     window->SetHeading(FileToScreen("sešit   počáteční kód    koncový kód   název sešitu"_kam));
     window->DialogFactory = [list](TAccessCollection&) {
-        const int number = list->Reserved > 0 ? list->Reserved : list->Count() + 1;
+        const int number = !list->IsNew && list->Reserved > 0 ? list->Reserved : list->Count() + 1;
         return WrapDialog(new TCeniExEdi(MainWindowWidget, number));
     };
     window->FinishCreation();

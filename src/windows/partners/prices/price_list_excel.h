@@ -7,7 +7,8 @@
 // The entries live in KAVLEN.INI, section [CenikExcel], one key "Sesit<n>"
 // per entry, value "first code,last code,title" (the title may hold commas);
 // they are numbered 1, 2, ... in the order of the section's lines on loading
-// and the section is written anew when the window closes.
+// and kept so through every delete, edit and addition (a new entry comes
+// last), and the section is written anew when the window closes.
 //
 // The workbook is written with libxlsxwriter to the file the user chooses;
 // a failed save shows "Chyba pri ukladani dat!" and leaves no partial file
@@ -61,6 +62,11 @@ public:
         return *ItemAt<PriceListWorkbookEntry>(index);
     }
     std::vector<PriceListWorkbookEntry> Entries() const;
+
+private:
+    // Each entry's number is its place in the list, so that every entry is
+    // saved under a key of its own and its sheet bears the number it shows.
+    void Renumber();
 };
 
 class TCeniExEdi : public TEditDialog {

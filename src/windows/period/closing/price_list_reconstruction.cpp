@@ -20,7 +20,9 @@
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext.h"
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/dialog_runner.h"
 
@@ -117,9 +119,16 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
     if (FileOrFolderExists(list)) ArchivePriceList(list);
     if (!EnsurePriceListFile(warehouse)) return false;
 
+    // The other stations may read the list but not write it until the rebuilt
+    // list has taken its name: a price stored into the old file meanwhile
+    // would go with it. A station that opens the list in the meantime waits
+    // and then opens the rebuilt one.
     TRebuiltList source;
     std::uint8_t header[kPriceListRecLen] = {};
+    const int savedMode = FileMode;
+    FileMode = kOpenReadWrite | kShareDenyWrite;
     source.ResetSE(list, header);
+    FileMode = savedMode;
     if (!source.OK() || source.failed) {
         source.CloseNoUpdate();
         ShowErrorBox(std::string("Ceník: "_kam) + source.ErrorMessage);
@@ -193,9 +202,9 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
         return static_cast<long double>(x->basePrice) < static_cast<long double>(y->basePrice);
     };
     const std::int32_t rc = SortRecords(kPriceListRecLen, input, output, less);
-    source.CloseNoUpdate();
     const bool failed = rc != kSortOk || readFailed || rebuilt.failed || !rebuilt.OK();
     if (failed) {
+        source.CloseNoUpdate();
         rebuilt.CloseNoUpdate();
         DeleteFile(work);
         std::string reason = rc != kSortOk ? SortErrorText(rc) : rebuilt.ErrorMessage;
@@ -204,17 +213,22 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
     }
     rebuilt.CloseIS();
     if (rebuilt.failed || !rebuilt.OK()) {
+        source.CloseNoUpdate();
         DeleteFile(work);
         ShowErrorBox(std::string("Ceník: chyba třídění"_kam) + "\r" + rebuilt.ErrorMessage);
         return false;
     }
     if (written == 0) {
         // Nothing survived the rebuild: the list stays as it was.
+        source.CloseNoUpdate();
         DeleteFile(work);
         return true;
     }
     const std::string backup = WorkingPeriod.YearDataDir + "KVCEN.999";
-    if (CopyFile(list, backup, false) != 0 || RenameFileOver(work, list) != 0) {
+    const bool replaced = CopyFile(list, backup, false) == 0 && RenameFileOver(work, list) == 0;
+    // Only now may the others write again, into the rebuilt list.
+    source.CloseNoUpdate();
+    if (!replaced) {
         DeleteFile(work);
         ShowErrorBox(std::string("Ceník: chyba třídění"_kam) + "\r" + list);
         return false;

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <fstream>
 
 #include "base/files/program_values.h"
+#include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
@@ -18,7 +20,9 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
+#include "platform/file_handle.h"
 #include "platform/host_path.h"
+#include "platform/windows_error.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -209,6 +213,35 @@ TUpresniCeny204Dlg::TUpresniCeny204Dlg() : TDialogSet(nullptr, sizeof(OfferPrice
     connect(Paticka, &QPushButton::clicked, this, [] { EditOfferFooter(); });
 }
 
+namespace {
+
+// The footer file's lines as stored, each cut to 80 characters; a missing
+// file has none. 0, or the error of a file that is there but cannot be read.
+int ReadOfferFooterLines(std::vector<std::string>& lines) {
+    lines.clear();
+    FileHandle file;
+    int rc = file.Open(OfferFooterFileName(), kOpenRead | kShareDenyNone);
+    if (rc == kErrorFileNotFound || rc == kErrorPathNotFound) return kNoError;
+    std::int64_t size = 0;
+    if (rc == kNoError) rc = file.Size(&size);
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+    std::size_t done = 0;
+    if (rc == kNoError && !bytes.empty()) rc = file.Read(0, bytes.data(), bytes.size(), &done);
+    if (rc != kNoError) return rc;
+    bytes.resize(done);
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(0, 80));
+        at = end + 1;
+    }
+    return kNoError;
+}
+
+}  // namespace
+
 TPatickaEdit::TPatickaEdit() : TDialogSet(nullptr, 0) {
     setObjectName(QStringLiteral("TPatickaEdit"));
     SetCaption("Patička pro Nabídku zboží"_kam);
@@ -218,11 +251,7 @@ TPatickaEdit::TPatickaEdit() : TDialogSet(nullptr, 0) {
     Memo->setFont(QFont(QStringLiteral("Courier")));
     Memo->setGeometry(10, 10, 680, 180);
     std::vector<std::string> lines;
-    std::ifstream in(HostPath(OfferFooterFileName()), std::ios::binary);
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l.substr(0, 80));
-    }
+    ReadOfferFooterLines(lines);
     while (lines.size() < 5) lines.emplace_back();
     QStringList shown;
     for (const std::string& l : lines) shown << ScreenToQString(FileToScreen(l));
@@ -238,6 +267,13 @@ void TPatickaEdit::Save() {
 }
 
 void EditOfferFooter() {
+    // A footer that is there but cannot be read is not offered for editing:
+    // OK would write the blank lines over it.
+    std::vector<std::string> lines;
+    if (const int rc = ReadOfferFooterLines(lines); rc != kNoError) {
+        ShowErrorBox(OfferFooterFileName() + ":\r" + ErrorNumberText(rc));
+        return;
+    }
     auto* dialog = new TPatickaEdit();
     TPatickaEdit* edit = dialog;
     QObject::connect(dialog, &QDialog::accepted, dialog, [edit] { edit->Save(); });
