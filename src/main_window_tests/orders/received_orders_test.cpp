@@ -1740,6 +1740,45 @@ TEST_F(OrderEntriesTest, TheLineDialogHintsAtCustomerPricesShowsTheWeightAndTake
     EXPECT_EQ(ReadOrder(12).prices, (std::vector<double>{50}));
 }
 
+// 145, F2 on order 12: a weight kept with two decimals (1.25 kg) stands
+// beside the item as its card holds it; F5 in a price of 3 Kč opens the
+// foreign price at 0, so that Enter, Enter gives 0, not 3 EUR in crowns; the
+// price typed afterwards is the line's.
+TEST_F(OrderEntriesTest, TheLineDialogShowsAWeightOfTwoDecimalsAndFFiveStartsAtZero) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    SetItem100Weight(1 << 14 | 125);
+    ParamValues.shelfMode = 2;
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48(25.5L)};
+    WriteOrder(26, 12, 5, {});
+    std::string weight, started, taken;
+    EnterFirstLineThroughF2([&](TObjPolEdit* d) {
+        Type(d->InpStr1, "1001");
+        Type(d->InpSklPol1, "100");
+        weight = StripChar('B', ' ', QStringToScreen(d->Hmotn->text()));
+        d->InpStr2->setFocus();
+        d->InpStr2->selectAll();
+        testing::TypeScreenText(d->InpStr2, "3");
+        testing::OnNextModalOf<TKursKoruny>([&](TKursKoruny* rate) {
+            started = StripChar('B', ' ', rate->InpStr1->ScreenText());
+            QTest::keyClick(rate->InpStr1, Qt::Key_Return);
+            QTest::keyClick(rate->OKButton, Qt::Key_Return);
+        });
+        QTest::keyClick(d->InpStr2, Qt::Key_F5);
+        taken = StripChar('B', ' ', ScreenToFile(d->InpStr2->ScreenText()));
+        Type(d->InpStr2, "3");
+        Type(d->InpStr4, "2");
+    });
+    ParamValues.shelfMode = 1;
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()};
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(weight, "1.25");
+    EXPECT_EQ(started, "0.000");
+    EXPECT_EQ(taken, "0.000");
+    EXPECT_EQ(ReadOrder(12).prices, (std::vector<double>{3}));
+}
+
 // 145, F2, Enter on the stored line of a set (item 100 of the sets group 10):
 // it keeps warehouse, item, price, unit and quantity, only its note is open; a
 // new line of the order is open as any. Without weights on the cards the

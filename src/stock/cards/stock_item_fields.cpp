@@ -3,9 +3,13 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
 
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
@@ -26,6 +30,8 @@ std::bitset<256> CharsOf(std::string_view ranges) {
 }
 
 constexpr int kKeyChars = 15;
+// The digits of a weight: the low 14 bits of its word.
+constexpr std::int64_t kWeightDigitsMax = 16383;
 
 std::string WithoutLeadingBlanks(std::string text) {
     text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
@@ -143,6 +149,30 @@ void TInpIntF::SetHmotnost(bool on) {
     hmotnost_ = on;
     SetTypItem(ioWord);
     if (on) SetRealDP(1);
+    // A weight the word cannot hold is refused, never stored cut.
+    CheckProc = on ? std::function<bool(const std::string&)>(
+                         [this](const std::string& text) { return WeightFits(text); })
+                   : nullptr;
+}
+
+bool TInpIntF::WeightFits(const std::string& text) const {
+    std::string digits = WithoutBlanks(text);
+    const std::size_t point = digits.find('.');
+    int decimals = 0;
+    if (point != std::string::npos) {
+        decimals = static_cast<int>(digits.size() - point - 1);
+        digits.erase(point, 1);
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    // A text that is no number at all is the number check's to refuse.
+    if (error != std::errc() || end != digits.data() + digits.size()) return true;
+    for (int i = decimals; i < RealDP(); ++i) value *= 10;
+    if (value <= kWeightDigitsMax) return true;
+    long double limit = kWeightDigitsMax;
+    for (int i = 0; i < RealDP(); ++i) limit /= 10;
+    ShowInputError(kInputAboveMax, RealToStrDec(limit, RealDP()));
+    return false;
 }
 
 void TInpIntF::SetData(const std::uint8_t* field) {

@@ -7,6 +7,7 @@
 // digits in its low 14 bits.
 
 #include <cstdint>
+#include <string>
 
 #include "ui/dialogs/input_field.h"
 
@@ -39,6 +40,10 @@ public:
     void Normalize() override;
 
 private:
+    // With `Hmotnost`: false, after the error box, when the typed weight has
+    // more digits than the word's low 14 bits hold.
+    bool WeightFits(const std::string& text) const;
+
     bool hmotnost_ = false;
 };
 

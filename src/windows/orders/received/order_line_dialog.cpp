@@ -206,7 +206,9 @@ void TObjPolEdit::ShowCardNotes() {
     NazevPol->SetNote(StripChar('R', ' ', card.name.View()) + "  " + UnitOfMeasureName(card.unit));
     ZustNote->SetNote(RealToStr(R(card.averagePrice), 13, 2) + RealToStr(balance_, 13, 2));
     if (WeightOnCard()) {
-        Hmotn->SetNote(RealToStr(static_cast<std::uint16_t>(card.weight) / 10.0, 5, 1));
+        // The weight with the decimals its word keeps.
+        const auto weight = static_cast<std::uint16_t>(card.weight);
+        Hmotn->SetNote(RealToStr(DecodeScaledWord(weight), 5, weight / 16384 + 1));
         MJ2->SetNote(UnitOfMeasureName(card.unit));
     }
 }
@@ -350,7 +352,8 @@ bool TObjPolEdit::FormKeyDown(QKeyEvent* event) {
     // F5 in the price: the price typed in the foreign currency.
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier &&
         focusWidget() == InpStr2 && InpStr2->isEnabled()) {
-        Real48 price(static_cast<long double>(StrToReal(ScreenToFile(InpStr2->ScreenText()))));
+        // The foreign price starts at 0, not at the crowns the field holds.
+        Real48 price;
         if (EnterForeignPrice(price)) InpStr2->ShowText(RealToStrDec(price.ToDouble(), 3));
         return true;
     }

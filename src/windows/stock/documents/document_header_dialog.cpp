@@ -516,7 +516,8 @@ bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {
     // F5 in the invoiced price: the price typed in the foreign currency.
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier &&
         focusWidget() == FaCena && FaCena->isEnabled()) {
-        Real48 price(static_cast<long double>(StrToReal(ScreenToFile(FaCena->ScreenText()))));
+        // The foreign price starts at 0, not at the crowns the field holds.
+        Real48 price;
         if (EnterForeignPrice(price)) FaCena->ShowText(RealToStrDec(price.ToDouble(), 2));
         return true;
     }

@@ -171,6 +171,13 @@ void ShowReal(TInpStr* field, double value) {
     field->SetData(bytes);
 }
 
+// F5 in the unit price: the price typed in the foreign currency, from 0 (not
+// the crowns the field holds), put into the field in crowns.
+void TakeForeignPrice(TInpStr* field) {
+    Real48 price;
+    if (EnterForeignPrice(price)) ShowReal(field, price.ToDouble());
+}
+
 int WordOf(TInpStr* field) {
     if (!field) return 0;
     std::uint8_t bytes[2] = {};
@@ -325,12 +332,19 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (ProgramOptionOn(kOptShelfLocations) || ParamValues.shelfMode == 2 ||
         ParamValues.shelfMode == 3) {
         const int mode = ParamValues.shelfMode;
-        Regal = Field<TInpStr>(
-            this, ioWord, 5, top,
-            label(mode == 2   ? std::string("hmotnost  xxx.x  kg"_win)
-                  : mode == 3 ? (ItemKeyConfig.tarmekMode ? std::string("obch.zást."_win)
-                                                          : std::string("dodavatel"_win))
-                              : std::string("regál"_win)));
+        if (mode == 2) {
+            // The weight keeps the decimals typed with it; six places show
+            // the largest weight its word holds (1638.3) whole.
+            auto* weight = Field<TInpIntF>(this, ioWord, 6, top, label("hmotnost  xxx.x  kg"_win));
+            weight->SetHmotnost(true);
+            Regal = weight;
+        } else {
+            Regal = Field<TInpStr>(
+                this, ioWord, 5, top,
+                label(mode == 3 ? (ItemKeyConfig.tarmekMode ? std::string("obch.zást."_win)
+                                                            : std::string("dodavatel"_win))
+                                : std::string("regál"_win)));
+        }
         next();
     }
     // The batch of an item (site "238"), kept as the item's detail text.
@@ -359,9 +373,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
                      if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(1);
                  });
     F5L = keyLabel("F5L", "<F5>", kNoteLeft + 40, top, "", [this] {
-        if (editLocked_ || !CenaJe->isEnabled()) return;
-        Real48 price = RealOf(CenaJe);
-        if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
+        if (!editLocked_ && CenaJe->isEnabled()) TakeForeignPrice(CenaJe);
     });
     next();
     if (HasSalePriceField()) {
@@ -2062,8 +2074,7 @@ bool TPoriVetaB::FormKeyDown(QKeyEvent* event) {
             return true;
         }
         if (key == Qt::Key_F5) {
-            Real48 price = RealOf(CenaJe);
-            if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
+            TakeForeignPrice(CenaJe);
             return true;
         }
     }
