@@ -37,12 +37,31 @@ function(_kavlen_moc_follows_new_sources target)
   endif()
 endfunction()
 
-# How long each test program takes whole, in seconds (measured with
-# `ctest -L whole -j 3` on a loaded 8-core machine): ctest starts the longest
-# first, so that none of them is left running alone at the end of the run.
-# ctest keeps its own measure after a run (Testing/Temporary/CTestCostData.txt);
-# this is for a fresh tree. A program not listed counts as a short one.
+# How long the longest test programs take whole, in seconds, as measured
+# side by side with `ctest -L whole -j 3` on an 8-core machine that seven
+# other builds loaded as well (alone they take about a quarter of it): ctest
+# starts the longest first, so that none of them is left running alone at the
+# end. After a run ctest goes by its own measure (Testing/Temporary/
+# CTestCostData.txt); this is for a fresh tree. A program not listed counts
+# as a short one (10).
 set(KAVLEN_WHOLE_SECONDS
+  stock_posting_crash_tests 1800
+  main_window_tests_period_closing_tests 900
+  main_window_tests_accounting_tests 800
+  main_window_tests_code_lists_tests 600
+  agendas_job_sheets_tests 475
+  sales_invoices_series_tests 400
+  storage_crash_tests 219
+  storage_tests 183
+  stock_documents_tests 175
+  eet_tests 148
+  sales_invoices_tests 141
+  agendas_packaging_tests 132
+  sales_invoices_store_tests 129
+  windows_accounting_stock_tests 89
+  base_numbers_tests 75
+  main_window_tests_reports_tests 72
+  windows_codelists_tests 68
 )
 
 # The test program `exe` of a folder: its *_test.cpp files linked with `lib`,
@@ -94,8 +113,9 @@ function(_kavlen_test_programs name lib qt test_data test_deps apart)
   foreach(_item ${apart} "")
     if(_item MATCHES "\\.cpp$")
       set(_file ${CMAKE_CURRENT_SOURCE_DIR}/${_item})
-      if(NOT _file IN_LIST _tests)
-        message(FATAL_ERROR "${_item} of TESTS_APART is no *_test.cpp of ${CMAKE_CURRENT_SOURCE_DIR}")
+      if("${_group}" STREQUAL "" OR NOT _file IN_LIST _tests)
+        message(FATAL_ERROR "TESTS_APART names a short name, then *_test.cpp files of "
+                            "${CMAKE_CURRENT_SOURCE_DIR}: ${_item}")
       endif()
       list(REMOVE_ITEM _tests ${_file})
       list(APPEND _files_${_group} ${_file})

@@ -2,8 +2,8 @@
 // KAVLEN_DIE_AS names: the check of running_case_check.cmake runs it whole.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 TEST(RunningCase, PassesFirst) {
@@ -16,7 +16,8 @@ TEST(RunningCase, DiesInside) {
     if (way == "exit") std::exit(3);
     if (way == "overflow") {
         char* bytes = new char[4];
-        std::memset(bytes, 'x', 5);
+        volatile size_t past = 4;  // past the end, unseen by the compiler
+        bytes[past] = 'x';
         delete[] bytes;
     }
 }
