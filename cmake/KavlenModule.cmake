@@ -46,18 +46,25 @@ endfunction()
 # as a short one (10).
 set(KAVLEN_WHOLE_SECONDS
   stock_posting_crash_tests 1800
-  main_window_tests_period_closing_tests 900
-  main_window_tests_accounting_tests 800
-  main_window_tests_code_lists_tests 600
+  main_window_tests_period_closing_tests 1500
+  windows_orders_blocking_cards_tests 1200
+  windows_orders_received_crash_tests 900
+  main_window_tests_code_lists_tests 737
+  main_window_tests_accounting_tests 716
+  sales_invoices_series_tests 618
   agendas_job_sheets_tests 475
-  sales_invoices_series_tests 400
+  windows_orders_received_tests 300
   storage_crash_tests 219
+  main_window_tests_partners_tests 206
+  stock_posting_stations_tests 205
   storage_tests 183
   stock_documents_tests 175
   eet_tests 148
   sales_invoices_tests 141
   agendas_packaging_tests 132
   sales_invoices_store_tests 129
+  main_window_tests_period_closing_archive_tests 109
+  main_window_tests_settings_tests 106
   windows_accounting_stock_tests 89
   base_numbers_tests 75
   main_window_tests_reports_tests 72
