@@ -47,9 +47,10 @@ endfunction()
 set(KAVLEN_WHOLE_SECONDS
   stock_posting_crash_tests 1800
   main_window_tests_period_closing_tests 1500
-  windows_orders_blocking_cards_tests 1200
+  windows_orders_blocking_cards_tests 1056
   windows_orders_received_crash_tests 900
   main_window_tests_code_lists_tests 737
+  windows_orders_sent_tests 718
   main_window_tests_accounting_tests 716
   sales_invoices_series_tests 618
   agendas_job_sheets_tests 475
@@ -65,10 +66,19 @@ set(KAVLEN_WHOLE_SECONDS
   sales_invoices_store_tests 129
   main_window_tests_period_closing_archive_tests 109
   main_window_tests_settings_tests 106
+  windows_period_closing_tests 96
   windows_accounting_stock_tests 89
   base_numbers_tests 75
   main_window_tests_reports_tests 72
   windows_codelists_tests 68
+  # Not measured yet, as long as their neighbours are:
+  main_window_tests_stock_tests 700
+  main_window_tests_invoices_tests 600
+  main_window_tests_orders_tests 600
+  main_window_tests_registers_tests 600
+  main_window_tests_cash_desk_tests 600
+  windows_stock_documents_tests 300
+  shell_tests 300
 )
 
 # The test program `exe` of a folder: its *_test.cpp files linked with `lib`,
