@@ -45,16 +45,15 @@ endfunction()
 # CTestCostData.txt); this is for a fresh tree. A program not listed counts
 # as a short one (10).
 set(KAVLEN_WHOLE_SECONDS
-  stock_posting_crash_tests 1089
   main_window_tests_period_closing_tests 1800
+  stock_posting_crash_tests 1089
   windows_orders_blocking_cards_tests 1056
-  windows_orders_received_crash_tests 524
   main_window_tests_code_lists_tests 737
   windows_orders_sent_tests 718
   main_window_tests_accounting_tests 716
   sales_invoices_series_tests 618
+  windows_orders_received_crash_tests 524
   agendas_job_sheets_tests 475
-  windows_orders_received_tests 29
   storage_crash_tests 219
   main_window_tests_partners_tests 206
   stock_posting_stations_tests 205
@@ -71,6 +70,7 @@ set(KAVLEN_WHOLE_SECONDS
   base_numbers_tests 75
   main_window_tests_reports_tests 72
   windows_codelists_tests 68
+  windows_orders_received_tests 29
   # Not measured yet, as long as their neighbours are:
   main_window_tests_stock_tests 700
   main_window_tests_invoices_tests 600
