@@ -27,6 +27,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/document_entry_test_support.h"
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -139,11 +140,7 @@ TEST_F(SlipPaymentTest, EurosCountAtTheRateAndTypedAmountsAreNumbers) {
             TypeAndEnter(d->dDP, "60");
             TypeAndEnter(d->dCisFak, "1");
             TypeAndEnter(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-                 ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testing::EnterUntilLineDialog(d);
         });
         // One line, 5 x 500.00; the next line dialog and the lines window
         // are left with Esc, and the slip opens.

@@ -26,6 +26,7 @@
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/document_entry_test_support.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
@@ -136,11 +137,7 @@ TEST_F(ForeignInvoiceLinesTest, ALineOfAnInvoiceInEurosIsPricedAndTotalledInItsC
             d->activateWindow();
             (void)QTest::qWaitForWindowActive(d);
             TypeAndEnter(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-                 ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testing::EnterUntilLineDialog(d);
         });
         // The line: the item proposes its card's 45.50 Kč in euros; 3 EUR x 4.
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {

@@ -33,6 +33,18 @@ inline void TypeAndReturn(QWidget* field, std::string_view screenText) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Enter on the header's focused field until the line dialog opens or the
+// header closes (twelve presses at most).
+inline void EnterUntilLineDialog(QWidget* header) {
+    QPointer<QWidget> alive = header;
+    for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                    !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+         ++i) {
+        QWidget* field = QApplication::focusWidget();
+        QTest::keyClick(field ? field : header, Qt::Key_Return);
+    }
+}
+
 inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number,
                                 std::string_view movementType) {
     d->activateWindow();
@@ -42,12 +54,7 @@ inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number,
     TypeAndReturn(d->dDP, movementType);
     TypeAndReturn(d->InpStr2, "5");
     TypeAndReturn(d->InpStr7, "1503");
-    QPointer<QWidget> alive = d;
-    for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                    !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-         ++i)
-        QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d),
-                        Qt::Key_Return);
+    EnterUntilLineDialog(d);
 }
 
 // Command 101 through the main window: a new document of that number and
@@ -67,11 +74,7 @@ inline bool EnterOneLineDocument(int number, int type, const std::function<void(
             TypeAndEnter(d->dDP, std::to_string(type));
             if (header) header(d);
             TypeAndEnter(d->InpStr7, "1503");
-            QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() &&
-                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
-                 ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterUntilLineDialog(d);
         });
         OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             d->activateWindow();
