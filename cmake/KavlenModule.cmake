@@ -45,7 +45,8 @@ endfunction()
 # CTestCostData.txt); this is for a fresh tree. A program not listed counts
 # as a short one (10).
 set(KAVLEN_WHOLE_SECONDS
-  main_window_tests_period_closing_tests 1800
+  main_window_tests_period_closing_crash_tests 1800
+  main_window_tests_period_closing_tests 700
   stock_posting_crash_tests 1089
   windows_orders_blocking_cards_tests 1056
   main_window_tests_code_lists_tests 737

@@ -12,7 +12,7 @@
 #include "base/messages/message_box_script.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"

@@ -24,7 +24,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "period/closing/passing_card_file.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -42,25 +42,6 @@
 #include "windows/period/closing/annual_recalculation.h"
 
 namespace kavlen {
-
-namespace testing {
-
-void AnswerArchives(int count) {
-    if (count == 0) return;
-    OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
-        AnswerArchives(count - 1);
-        for (QAbstractButton* b : d->Drives()->buttons())
-            if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
-        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
-            if (b->text() == QStringLiteral("OK")) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "OK";
-    });
-}
-
-}  // namespace testing
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
 #include "platform/file_handle.h"

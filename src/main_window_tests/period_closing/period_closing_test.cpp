@@ -29,7 +29,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "period/closing/passing_card_file.h"
 #include "platform/host_path.h"

@@ -30,7 +30,7 @@
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "core/semaphore_file.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "period/closing/passing_card_file.h"
 #include "period/repair/kof_payments.h"
 #include "platform/file_variable.h"

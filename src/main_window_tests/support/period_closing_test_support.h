@@ -1,7 +1,7 @@
 #pragma once
-// Stock cards and archive answers for the period tests through the main window, made
-// and read apart from the main window's entries, whose names the card file's
-// own routines share (period_repair_cards_test.cpp holds them).
+// Stock cards and archive answers for the period tests through the main window:
+// cards made and read apart from the main window's entries, through the card
+// file's own routines.
 
 #include <string>
 

@@ -2,14 +2,20 @@
 
 #include <cstring>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QTest>
+
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "main_window_tests/period_closing/period_repair_test_support.h"
+#include "main_window_tests/support/period_closing_test_support.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "ui/screen/ui_test_support.h"
+#include "windows/period/archive/archive_dialogs.h"
 
 namespace kavlen::testing {
 
@@ -96,6 +102,21 @@ bool CardAgreesWithItsLines(const std::string& warehouse, const std::string& ite
     cards->Done();
     CloseMonthDocumentFile();
     return same;
+}
+
+void AnswerArchives(int count) {
+    if (count == 0) return;
+    OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
+        AnswerArchives(count - 1);
+        for (QAbstractButton* b : d->Drives()->buttons())
+            if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "OK";
+    });
 }
 
 }  // namespace kavlen::testing
