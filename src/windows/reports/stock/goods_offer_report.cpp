@@ -6,7 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <fstream>
+#include <utility>
+#include <vector>
 
 #include "base/files/program_values.h"
 #include "base/messages/error_text.h"
@@ -15,13 +16,13 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/own_lists/code_list_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_handle.h"
-#include "platform/host_path.h"
 #include "platform/windows_error.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/choice_controls.h"
@@ -242,7 +243,7 @@ int ReadOfferFooterLines(std::vector<std::string>& lines) {
 
 }  // namespace
 
-TPatickaEdit::TPatickaEdit() : TDialogSet(nullptr, 0) {
+TPatickaEdit::TPatickaEdit(std::vector<std::string> lines) : TDialogSet(nullptr, 0) {
     setObjectName(QStringLiteral("TPatickaEdit"));
     SetCaption("Patička pro Nabídku zboží"_kam);
     resize(700, 260);
@@ -250,8 +251,6 @@ TPatickaEdit::TPatickaEdit() : TDialogSet(nullptr, 0) {
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setFont(QFont(QStringLiteral("Courier")));
     Memo->setGeometry(10, 10, 680, 180);
-    std::vector<std::string> lines;
-    ReadOfferFooterLines(lines);
     while (lines.size() < 5) lines.emplace_back();
     QStringList shown;
     for (const std::string& l : lines) shown << ScreenToQString(FileToScreen(l));
@@ -263,7 +262,9 @@ void TPatickaEdit::Save() {
     std::string out;
     for (const QString& l : Memo->toPlainText().split(QLatin1Char('\n')))
         out += ScreenToFile(QStringToScreen(l)).substr(0, 80) + "\r\n";
-    std::ofstream(HostPath(OfferFooterFileName()), std::ios::binary | std::ios::trunc) << out;
+    // Written beside and renamed over: a failed write leaves the old footer.
+    if (const int rc = WriteWholeFile(OfferFooterFileName(), out); rc != kNoError)
+        ShowErrorBox(OfferFooterFileName() + ":\r" + ErrorNumberText(rc));
 }
 
 void EditOfferFooter() {
@@ -274,7 +275,7 @@ void EditOfferFooter() {
         ShowErrorBox(OfferFooterFileName() + ":\r" + ErrorNumberText(rc));
         return;
     }
-    auto* dialog = new TPatickaEdit();
+    auto* dialog = new TPatickaEdit(std::move(lines));
     TPatickaEdit* edit = dialog;
     QObject::connect(dialog, &QDialog::accepted, dialog, [edit] { edit->Save(); });
     ExecuteDialog(dialog);

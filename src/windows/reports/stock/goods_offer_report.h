@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/numbers/real48.h"
 #include "windows/reports/stock/price_list_report.h"
@@ -60,10 +61,11 @@ public:
 };
 
 // "Patička pro Nabídku zboží": NabZbo.PAT of the data directory, at least 5
-// lines of at most 80 characters; OK writes it back.
+// lines of at most 80 characters (given as read, in the file code page); OK
+// writes it back.
 class TPatickaEdit : public TDialogSet {
 public:
-    TPatickaEdit();
+    explicit TPatickaEdit(std::vector<std::string> lines);
     QPlainTextEdit* Memo = nullptr;
     // Writes the memo's lines to the file (file code page).
     void Save();
